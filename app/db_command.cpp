@@ -1,0 +1,116 @@
+// `quarnfield db init`.
+#include "app/db_command.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "app/run_command.h"
+#include "host/demo_data.h"
+#include "runtime/db/connection.h"
+
+namespace qf::app {
+
+const char* const kDbUsage =
+    "usage: quarnfield db init --db PATH [--demo N] [--replace]\n"
+    "\n"
+    "Creates the community database at PATH (a SQLite file): the person, household, company, house,\n"
+    "party and parameter tables, the code tables and the global parameters. With --demo N it adds N\n"
+    "persons of deterministic demo data (the same N gives the same rows everywhere) with their\n"
+    "households, work units and further attributes. An existing database is kept unless --replace\n"
+    "is given, which deletes it first.\n";
+
+namespace {
+
+struct InitOptions {
+  std::string db;
+  int64_t demo = 0;
+  bool replace = false;
+};
+
+InitOptions parse_init(const std::vector<std::string>& args, bool& help) {
+  InitOptions o;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--db") {
+      o.db = value();
+    } else if (a == "--demo") {
+      const std::string& v = value();
+      try {
+        size_t used = 0;
+        o.demo = std::stoll(v, &used);
+        if (used != v.size() || o.demo < 0) throw std::invalid_argument(v);
+      } catch (const std::exception&) {
+        throw UsageError("--demo takes a number of persons, not '" + v + "'");
+      }
+    } else if (a == "--replace") {
+      o.replace = true;
+    } else {
+      throw UsageError("unknown argument " + a);
+    }
+  }
+  if (!help && o.db.empty()) throw UsageError("--db PATH is required");
+  return o;
+}
+
+}  // namespace
+
+int db_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? err : out) << kDbUsage;
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] != "init") {
+    err << "quarnfield db: unknown subcommand '" << args[0] << "'\n" << kDbUsage;
+    return 2;
+  }
+  bool help = false;
+  InitOptions o;
+  try {
+    o = parse_init(args, help);
+  } catch (const UsageError& e) {
+    err << "quarnfield db init: " << e.what() << "\n";
+    return 2;
+  }
+  if (help) {
+    out << kDbUsage;
+    return 0;
+  }
+
+  std::error_code ec;
+  if (std::filesystem::exists(o.db, ec)) {
+    if (!o.replace) {
+      err << "quarnfield db init: " << o.db << " already exists; use --replace to delete and recreate it\n";
+      return 1;
+    }
+    std::filesystem::remove(o.db, ec);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(o.db + suffix, ec);
+  }
+  try {
+    auto conn = rt::db::open(o.db);
+    const auto start = std::chrono::steady_clock::now();
+    int64_t last_report = 0;
+    host::init_database(*conn, o.demo, [&](int64_t done) {
+      if (done - last_report >= 100000 || done == o.demo) {
+        err << "\rseeding persons: " << done << " / " << o.demo << std::flush;
+        last_report = done;
+      }
+    });
+    if (o.demo > 0) err << "\n";
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out << "created " << o.db << " with " << o.demo << " demo persons in " << seconds << " s\n";
+  } catch (const std::exception& e) {
+    err << "quarnfield db init: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qf::app

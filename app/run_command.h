@@ -1,0 +1,45 @@
+// `quarnfield run`: opens one dialog headless from a host test window, applies scripted user actions
+// in order, and prints what happened as JSON Lines (one object per event).
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qf::app {
+
+//! A command line that cannot be run as given; exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunOptions {
+  std::string db;
+  std::string window;
+  std::optional<std::string> parm;
+  std::optional<std::string> user;
+  std::optional<std::string> userno;
+  std::vector<int> answers;
+  std::vector<std::optional<std::string>> folders;  //!< nullopt = cancel the browser
+  bool plain_opener = false;
+  bool trace = false;
+  std::vector<std::string> actions;
+  std::string module_path;  //!< the dialog module; "" = next to the program
+};
+
+//! Parses the arguments after "run". Throws UsageError; sets help when --help was given.
+RunOptions parse_run_options(const std::vector<std::string>& args, bool& help);
+extern const char* const kRunUsage;
+
+//! Runs the dialog; events go to out as JSON Lines, problems to err. Returns the exit status:
+//! 0 when the run completed (whatever the dialog did), 1 when the database cannot be opened,
+//! 2 for a bad command line (unknown window, action or control).
+int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+//! The dialog module next to the running program.
+std::string default_module_path();
+
+}  // namespace qf::app

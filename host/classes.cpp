@@ -1,0 +1,64 @@
+// The host's ancestor classes: w_response (every picker's ancestor) and uo_button (the picture button
+// of every dialog). Their tables are registered with the runtime as built-in classes; the dialogs'
+// scripts run these first, through the same entry contract as the module's own scripts.
+#include "host/code_tables.h"
+#include "host/host.h"
+#include "runtime/script.h"
+
+namespace qf::host {
+namespace {
+
+template <rt::ClassInfo& (*Info)(), rt::ScriptBody Body>
+int entry(qf_script_context* ctx, void*) {
+  return rt::run_script(ctx, Info(), nullptr, Body);
+}
+
+// A response window is modal and centred on its opener; it shows itself when opened and hides when destroyed.
+void response_create(rt::Script& s) {
+  s.window().set("windowtype", "response");
+  s.window().set("center", true);
+}
+void response_open(rt::Script& s) { s.window().set("visible", true); }
+void response_destroy(rt::Script& s) { s.window().set("visible", false); }
+
+rt::ClassInfo& response_info();
+rt::ClassInfo& response_info() {
+  static rt::ClassInfo info{"w_response",
+                            0,
+                            {32770},
+                            {{32770, rt::event::create, &entry<response_info, response_create>},
+                             {32770, rt::event::destroy, &entry<response_info, response_destroy>},
+                             {32770, rt::event::open, &entry<response_info, response_open>}}};
+  return info;
+}
+
+// uo_button has no event scripts of its own; its behaviour is its properties (picture, tip, enabled).
+rt::ClassInfo& button_info() {
+  static rt::ClassInfo info{"uo_button", 0, {32770}, {}};
+  return info;
+}
+
+int response_table(qf_handle* h, uint16_t n, const qf_class_table** out) {
+  return rt::class_table_function(h, n, out, response_info());
+}
+int button_table(qf_handle* h, uint16_t n, const qf_class_table** out) {
+  return rt::class_table_function(h, n, out, button_info());
+}
+
+}  // namespace
+
+void install(rt::Runtime& rt) {
+  globals() = Globals{};
+  register_code_table_objects();
+  rt.register_builtin_class("w_response", &response_table);
+  rt.register_builtin_class("uo_button", &button_table);
+  rt::Window& main = rt.create_host_window("w_main", nullptr);
+  main.set("title", "Quarnfield");
+  main.define_function("wf_setstatus", [&rt](std::vector<rt::Argument>& args) {
+    rt.services().status_text(args.empty() ? std::string() : args[0].value.to_text());
+    return rt::Value(int64_t{1});
+  });
+  globals().w_main = &main;
+}
+
+}  // namespace qf::host

@@ -1,0 +1,243 @@
+// The community database schema. Tables are declared once as column lists and rendered per
+// dialect: SQLite stores dates as ISO text "yyyy-mm-dd" in columns declared date (whose numeric
+// affinity leaves such text untouched) and keeps the small per-person side tables WITHOUT ROWID, so
+// the person list's joins find them with one b-tree probe.
+#include "host/schema.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf::host {
+
+namespace {
+
+using rt::db::Dialect;
+
+enum class Kind { Text, Date, Int, Money };
+
+struct Col {
+  std::string_view name;
+  Kind kind;
+  int width = 0;                // characters, for Text
+  std::string_view extra = {};  // constraints written after the type
+};
+
+Col text(std::string_view name, int width, std::string_view extra = {}) { return {name, Kind::Text, width, extra}; }
+Col date(std::string_view name) { return {name, Kind::Date}; }
+Col integer(std::string_view name, std::string_view extra = {}) { return {name, Kind::Int, 0, extra}; }
+Col money(std::string_view name) { return {name, Kind::Money}; }
+
+std::string type_sql(const Col& c) {
+  // Both engines read these type names alike; only the storage of dates differs (see above).
+  switch (c.kind) {
+    case Kind::Text:
+      return "varchar(" + std::to_string(c.width) + ")";
+    case Kind::Date:
+      return "date";
+    case Kind::Int:
+      return "integer";
+    case Kind::Money:
+      return "numeric(12,2)";
+  }
+  return {};
+}
+
+struct Table {
+  std::string_view name;
+  std::vector<Col> cols;
+  std::string_view key;              // primary key column list, "" = none
+  bool narrow_side_table = false;    // SQLite: WITHOUT ROWID
+};
+
+std::string create_table_sql(const Table& t, Dialect d) {
+  std::string sql = "CREATE TABLE " + std::string(t.name) + " (\n";
+  for (const Col& c : t.cols) {
+    sql += "  " + std::string(c.name) + " " + type_sql(c);
+    if (!c.extra.empty()) sql += " " + std::string(c.extra);
+    sql += ",\n";
+  }
+  if (!t.key.empty()) {
+    sql += "  PRIMARY KEY (" + std::string(t.key) + ")\n";
+  } else {
+    sql.erase(sql.size() - 2, 1);  // the comma after the last column
+  }
+  sql += ")";
+  if (t.narrow_side_table && d == Dialect::SQLite) sql += " WITHOUT ROWID";
+  return sql + ";\n";
+}
+
+const Table kPersonInfo{"tc_ge_personinfo",
+                        {text("commno", 12, "NOT NULL"),
+                         text("personno", 24, "NOT NULL"),
+                         text("rprno", 18),
+                         text("rolerelation", 2),
+                         text("personname", 30, "NOT NULL"),
+                         text("usedname", 30),
+                         text("hostrelation", 2),
+                         text("countrycode", 3),
+                         text("idcardtype", 2),
+                         text("idcard", 20),
+                         text("sex", 2),
+                         date("birthdate"),
+                         text("rprstatus", 2),
+                         text("nooutrprreason", 2),
+                         text("rprtype", 2),
+                         text("presentaddr1", 60),
+                         text("presentaddr2", 60),
+                         text("presentaddr3", 60),
+                         text("rpraddr", 60),
+                         text("nativeplace", 6),
+                         text("nationality", 2),
+                         text("polity", 2),
+                         text("iscommparty", 1),
+                         text("edulevel", 2),
+                         text("marriagetype", 2),
+                         text("marrtype", 2),
+                         text("isforeignmarriage", 1),
+                         text("healthtype", 2),
+                         integer("stature"),
+                         text("bloodtype", 2),
+                         text("religiontype", 2),
+                         text("militarytype", 2),
+                         text("parttimejob", 4),
+                         text("suit", 2),
+                         text("contactphone", 30),
+                         text("mobilephone", 30),
+                         text("personemail", 40),
+                         text("personkind", 2),
+                         // Never null: the person lists filter with "IsDeath <> '1'", which a null would fail.
+                         text("isdeath", 1, "NOT NULL DEFAULT '0'"),
+                         text("issave", 1, "NOT NULL DEFAULT '0'"),
+                         text("note", 254),
+                         date("prepare1"),
+                         money("prepare2"),
+                         text("prepare3", 254),
+                         date("prepare4"),
+                         money("prepare5"),
+                         text("prepare6", 254)},
+                        "personno"};
+
+// The side tables carry no column named like a person column other than personno, so that
+// conditions appended to the person list (IsDeath, IsSave, PersonName, ...) stay unambiguous.
+const Table kCompany{"tc_ge_company",
+                     {text("personno", 24, "NOT NULL"),
+                      text("compname", 60),
+                      date("startworkdate"),
+                      text("compkind", 2),
+                      text("industry", 2),
+                      text("position", 3),
+                      text("postlevel", 4),
+                      text("specialpost", 3)},
+                     "personno",
+                     true};
+
+const Table kPersonOtherInfo{"tc_ge_personotherinfo",
+                             {text("personno", 24, "NOT NULL"),
+                              text("isoutofwork", 1),
+                              text("ismpobject", 1),
+                              text("isfosterperson", 1),
+                              text("ishkcolony", 1),
+                              text("iscolony", 1),
+                              text("isteamleader", 1),
+                              text("isdean", 1),
+                              text("isactiveperson", 1),
+                              text("isvolunteer", 1),
+                              text("isrectifier", 1),
+                              text("ispunishment", 1),
+                              text("isspecial", 1),
+                              text("isunifyobject", 1),
+                              text("ismisslandperson", 1),
+                              text("issinglerelate", 1),
+                              text("issickdifficult", 1),
+                              text("ishcdiff", 1),
+                              text("ismartyrfamily", 1),
+                              text("ismilitaryfamily", 1),
+                              text("hkfolktype", 2),
+                              text("colonytype", 2),
+                              text("ufwtype", 2)},
+                             "personno",
+                             true};
+
+const Table kCodes{"tc_codes",
+                   {text("codetype", 40, "NOT NULL"), text("tcode", 10, "NOT NULL"), text("tname", 100),
+                    integer("sortno")},
+                   "codetype, tcode",
+                   true};
+
+const Table kOgCompany{"tc_og_company",
+                       {text("commno", 12, "NOT NULL"), integer("compno", "NOT NULL"), text("compname", 50),
+                        text("compaddr", 100), text("partycontactman", 30), text("ispartyorg", 1),
+                        text("contactphone", 30), text("compcontactphone", 30), text("principal", 30),
+                        integer("employeenum")},
+                       "compno"};
+
+const Table kRpr{"tc_ge_rpr",
+                 {text("commno", 12, "NOT NULL"), text("rprno", 18, "NOT NULL"), text("hostname", 30),
+                  text("hostpersonno", 24), text("rprtype", 2), text("rpraddr", 60), integer("membercount")},
+                 "rprno"};
+
+const Table kBuilding{"tc_ge_building",
+                      {text("commno", 12, "NOT NULL"), integer("buildingno", "NOT NULL"), text("buildingname", 60),
+                       text("buildingaddr", 100), integer("unitcount"), integer("floorcount")},
+                      "buildingno"};
+
+// One row per dwelling; a unit (doorway) may have no name.
+const Table kHouseInfo{"tc_ge_houseinfo",
+                       {text("houseno", 20, "NOT NULL"), text("commno", 12, "NOT NULL"), integer("buildingno"),
+                        integer("unitno"), text("unitname", 20), integer("floorno"), text("roomno", 10),
+                        money("housearea"), text("rprno", 18)},
+                       "houseno"};
+
+const Table kPartyOrg{"tc_pe_partyorg",
+                      {text("commno", 12, "NOT NULL"), text("orgno", 10, "NOT NULL"), text("orgname", 60),
+                       text("secretary", 30), text("contactphone", 30)},
+                      "orgno"};
+
+const Table kPartyMember{"tc_pe_partymember",
+                         {text("personno", 24, "NOT NULL"), text("personname", 30), text("orgno", 10),
+                          date("joindate"), text("membertype", 1)},
+                         "personno"};
+
+const Table kGlobalParm{"ts_globalparm",
+                        {integer("parmid", "NOT NULL"), text("parmname", 100), text("parmvalue", 50),
+                         text("parmdefault", 50)},
+                        "parmid"};
+
+std::string index_sql(Dialect d) {
+  // SQLite applies its LIKE prefix optimisation (PersonName Like '王%') only through an index in
+  // NOCASE collation, because its LIKE ignores ASCII case.
+  const char* name_collate = d == Dialect::SQLite ? " COLLATE NOCASE" : "";
+  std::string sql;
+  sql += std::string("CREATE INDEX ix_personinfo_personname ON tc_ge_personinfo (personname") + name_collate + ");\n";
+  sql += "CREATE INDEX ix_personinfo_rprno ON tc_ge_personinfo (rprno);\n";
+  sql += "CREATE INDEX ix_personinfo_idcard ON tc_ge_personinfo (idcard);\n";
+  sql += std::string("CREATE INDEX ix_rpr_hostname ON tc_ge_rpr (hostname") + name_collate + ");\n";
+  sql += std::string("CREATE INDEX ix_og_company_compname ON tc_og_company (compname") + name_collate + ");\n";
+  sql += "CREATE INDEX ix_houseinfo_building ON tc_ge_houseinfo (buildingno, unitno, floorno);\n";
+  sql += "CREATE INDEX ix_partymember_orgno ON tc_pe_partymember (orgno);\n";
+  return sql;
+}
+
+}  // namespace
+
+void create_schema(rt::db::Connection& conn) {
+  const Dialect d = conn.dialect();
+  std::string sql;
+  for (const Table* t : {&kPersonInfo, &kCompany, &kPersonOtherInfo, &kCodes, &kOgCompany, &kRpr, &kBuilding,
+                         &kHouseInfo, &kPartyOrg, &kPartyMember, &kGlobalParm})
+    sql += create_table_sql(*t, d);
+  sql += index_sql(d);
+
+  const bool own = !conn.in_transaction();
+  if (own) conn.begin();
+  try {
+    conn.execute_script(sql);
+    if (own) conn.commit();
+  } catch (...) {
+    if (own && conn.in_transaction()) conn.rollback();
+    throw;
+  }
+}
+
+}  // namespace qf::host

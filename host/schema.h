@@ -1,0 +1,14 @@
+// The community database schema as the host application keeps it: persons with their work units
+// and further attributes, the code tables, companies, the household register, houses and
+// buildings, party organisations and members, and the global parameters.
+#pragma once
+
+#include "runtime/db/connection.h"
+
+namespace qf::host {
+
+//! Creates every table and index in one transaction, in the connected database's dialect. The
+//! database must not hold these tables yet (a second call fails with DbError and changes nothing).
+void create_schema(rt::db::Connection& conn);
+
+}  // namespace qf::host

@@ -1,0 +1,82 @@
+// Data object declarations: the registry that finds an object by name, the type text that
+// describe("<col>.ColType") answers, and the small parsers the declarations use.
+#include "runtime/dataobject.h"
+
+#include <cctype>
+#include <string>
+
+namespace qf::rt {
+
+namespace {
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool iequal_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string column_type_text(ColumnType type, int width, int scale) {
+  switch (type) {
+    case ColumnType::Char: return "char(" + std::to_string(width) + ")";
+    case ColumnType::Long: return "long";
+    case ColumnType::Number: return "number";
+    case ColumnType::Decimal: return "decimal(" + std::to_string(scale) + ")";
+    case ColumnType::Date: return "date";
+  }
+  return "!";
+}
+
+EditStyle EditStyle::value_list(std::string_view spec) {
+  EditStyle e;
+  e.kind = Kind::ValueList;
+  // Entries end with '/'; a missing last '/' still closes the last entry.
+  while (!spec.empty()) {
+    size_t slash = spec.find('/');
+    std::string_view entry = spec.substr(0, slash);
+    spec = slash == std::string_view::npos ? std::string_view{} : spec.substr(slash + 1);
+    if (entry.empty()) continue;
+    size_t tab = entry.find('\t');
+    if (tab == std::string_view::npos)
+      e.values.emplace_back(std::string(entry), std::string(entry));
+    else
+      e.values.emplace_back(std::string(entry.substr(0, tab)), std::string(entry.substr(tab + 1)));
+  }
+  return e;
+}
+
+int DataObjectDef::column_index(std::string_view n) const {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (iequal_ascii(columns[i].name, n)) return static_cast<int>(i);
+  return -1;
+}
+
+DataObjectRegistry& DataObjectRegistry::instance() {
+  static DataObjectRegistry registry;
+  return registry;
+}
+
+void DataObjectRegistry::add(DataObjectDef def) {
+  std::string key = lower_ascii(def.name);
+  auto& slot = defs_[key];
+  // A replaced definition may still be in use by a live DataWindow: keep it alive instead of
+  // freeing it under that DataWindow's feet.
+  static std::vector<std::unique_ptr<DataObjectDef>> replaced;
+  if (slot) replaced.push_back(std::move(slot));
+  slot = std::make_unique<DataObjectDef>(std::move(def));
+}
+
+const DataObjectDef* DataObjectRegistry::find(std::string_view name) const {
+  auto it = defs_.find(lower_ascii(name));
+  return it == defs_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace qf::rt

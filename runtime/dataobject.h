@@ -1,0 +1,151 @@
+// DataWindow object declarations: what a data object is (columns, query, presentation,
+// expressions, stored rows, update rules), kept apart from the engine that runs it
+// (runtime/datawindow.h). Objects register themselves by name; a DataWindow control or DataStore
+// finds its object through DataObjectRegistry when its `dataobject` is set.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runtime/db/dialect.h"
+#include "runtime/value.h"
+
+namespace qf::rt {
+
+enum class ColumnType { Char, Long, Number, Decimal, Date };
+
+//! The type text that describe("<col>.ColType") answers: "char(30)", "long", "number",
+//! "decimal(2)", "date".
+std::string column_type_text(ColumnType type, int width, int scale);
+
+struct EditStyle {
+  enum class Kind { Edit, DropDown, ValueList, CheckBox };
+  Kind kind = Kind::Edit;
+  std::string format;  //!< display format, e.g. "yyyy-mm-dd", "[general]"
+  // DropDown: a child data object that shows display_column and stores data_column.
+  std::string child_object;
+  std::string display_column = "tname";
+  std::string data_column = "tcode";
+  // ValueList: (display text, stored value) pairs, in order.
+  std::vector<std::pair<std::string, std::string>> values;
+  // CheckBox: the stored values for on and off.
+  std::string on_value = "1";
+  std::string off_value = "0";
+
+  static EditStyle dropdown(std::string child, std::string display = "tname", std::string data = "tcode") {
+    EditStyle e;
+    e.kind = Kind::DropDown;
+    e.child_object = std::move(child);
+    e.display_column = std::move(display);
+    e.data_column = std::move(data);
+    return e;
+  }
+  //! Parses the value-list form "是\t1/否\t0/".
+  static EditStyle value_list(std::string_view spec);
+  static EditStyle checkbox(std::string on, std::string off) {
+    EditStyle e;
+    e.kind = Kind::CheckBox;
+    e.on_value = std::move(on);
+    e.off_value = std::move(off);
+    return e;
+  }
+};
+
+//! Per-row expressions of a field (empty = none). Default values apply where the expression is empty.
+struct FieldExpressions {
+  std::string visible;      //!< e.g. "if(rolerelation='10', 0, 1)"
+  std::string color;        //!< text colour
+  std::string background;   //!< e.g. "RGB(235,245,245)"
+  std::string font_weight;  //!< e.g. "if(tgroup=1,700,400)"
+};
+
+struct ColumnDef {
+  std::string name;     //!< DataWindow column name, lower case
+  std::string db_name;  //!< "table.column", or "" for a computed select item
+  ColumnType type = ColumnType::Char;
+  int width = 0;  //!< characters for char columns
+  int scale = 0;  //!< decimal places for decimal columns
+  // Presentation: shown when header is non-empty or shown is set.
+  bool shown = false;
+  int x = 0;             //!< layout units
+  int display_width = 0; //!< layout units
+  std::string header;    //!< header text; its object is named <name>_t
+  EditStyle edit;
+  FieldExpressions expr;
+  bool updatable = false;
+  bool key = false;
+};
+
+//! A computed field: not in the row store, evaluated per row (e.g. rowno = "getrow()").
+struct ComputedDef {
+  std::string name;
+  std::string expression;
+  std::string header;
+  int x = 0;
+  int display_width = 0;
+  std::string format;
+};
+
+//! A text object of the header band or elsewhere (header texts of columns are derived, this is for extra ones).
+struct TextDef {
+  std::string name;
+  std::string text;
+  std::string band = "header";
+  int x = 0;
+  int width = 0;
+};
+
+struct FontDef {
+  std::string face = "宋体";
+  int height = -9;      //!< negative: points
+  int weight = 400;
+  int charset = 134;
+};
+
+//! The query of a data object: SQL per dialect. Empty = external source (rows inserted by scripts,
+//! or stored rows).
+struct QueryDef {
+  std::function<std::string(db::Dialect)> select;
+  bool empty() const { return !select; }
+};
+
+struct DataObjectDef {
+  enum class Style { Grid, Tabular, FreeForm, NUp };
+  std::string name;
+  Style style = Style::Grid;
+  int rows_per_line = 1;  //!< NUp: rows side by side on a line
+  std::vector<ColumnDef> columns;
+  std::vector<ComputedDef> computed;
+  std::vector<TextDef> texts;
+  QueryDef query;
+  std::vector<std::vector<Value>> stored_rows;  //!< rows held in the object itself (preset lists)
+  std::string update_table;                     //!< "" = not updatable
+  FontDef header_font{"宋体", -9, 700, 134};
+  FontDef detail_font{"宋体", -9, 400, 134};
+  uint32_t header_color = 0;  //!< 0x00RRGGBB; 0 = default
+  uint32_t detail_color = 0;
+  std::string initial_sort;  //!< "" = none
+
+  //! Index of a column by name (case-insensitive), or -1.
+  int column_index(std::string_view name) const;
+};
+
+//! Process-wide registry of data objects by name (case-insensitive).
+class DataObjectRegistry {
+ public:
+  static DataObjectRegistry& instance();
+  //! Registers (or replaces) a definition; the registry keeps it for the life of the process.
+  void add(DataObjectDef def);
+  //! nullptr when no object of that name exists.
+  const DataObjectDef* find(std::string_view name) const;
+
+ private:
+  std::map<std::string, std::unique_ptr<DataObjectDef>, std::less<>> defs_;
+};
+
+}  // namespace qf::rt

@@ -1,0 +1,81 @@
+// The database connection behind `sqlca`: one interface, one backend per engine (SQLite embedded,
+// PostgreSQL server). Results stream cell by cell into a RowSink so that a retrieve fills the
+// DataWindow's columnar store without an intermediate copy of the rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/db/dialect.h"
+#include "runtime/value.h"
+
+namespace qf::rt::db {
+
+//! A statement the database refused, or a connection that failed; what() carries the database's message.
+class DbError : public std::runtime_error {
+ public:
+  explicit DbError(const std::string& message, int code = -1) : std::runtime_error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+//! Receives a result set. Cells arrive row by row, left to right; every cell of a row is delivered
+//! exactly once (through one of the cell_ calls) before end_row.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  //! Called once before the first row with the result's column names (as the database reports them).
+  virtual void columns(const std::vector<std::string>& names) = 0;
+  virtual void cell_null(int column) = 0;
+  virtual void cell_text(int column, std::string_view text) = 0;
+  virtual void cell_long(int column, int64_t value) = 0;
+  virtual void cell_double(int column, double value) = 0;
+  virtual void end_row() = 0;
+};
+
+//! Appends many rows to one table as fast as the engine allows (one transaction; COPY where there is one).
+class BulkLoader {
+ public:
+  virtual ~BulkLoader() = default;
+  //! One row; values in the column order given to Connection::bulk_load. Null values stay null.
+  virtual void add_row(std::span<const Value> values) = 0;
+  //! Flushes and commits; must be called once after the last row.
+  virtual void finish() = 0;
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual Dialect dialect() const = 0;
+
+  //! Runs one or more statements without results. Throws DbError.
+  virtual void execute_script(std::string_view sql) = 0;
+  //! Runs one statement with bound parameters ($1/?-style markers are written as '?'); returns the
+  //! number of rows changed. Throws DbError.
+  virtual int64_t execute(std::string_view sql, std::span<const Value> params = {}) = 0;
+  //! Runs a query and streams its rows into sink. Throws DbError.
+  virtual void query(std::string_view sql, RowSink& sink, std::span<const Value> params = {}) = 0;
+  //! The first row of a query, or nullopt when it has none. Throws DbError.
+  virtual std::optional<std::vector<Value>> select_one(std::string_view sql, std::span<const Value> params = {}) = 0;
+
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+  virtual bool in_transaction() const = 0;
+
+  virtual std::unique_ptr<BulkLoader> bulk_load(std::string_view table, const std::vector<std::string>& columns) = 0;
+};
+
+//! Opens a connection from a location: a PostgreSQL URL ("postgresql://...") or a SQLite file path.
+//! Throws DbError with a message fit for the user when the database cannot be opened.
+std::unique_ptr<Connection> open(const std::string& location);
+
+}  // namespace qf::rt::db

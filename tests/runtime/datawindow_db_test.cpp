@@ -1,0 +1,226 @@
+// retrieve and update against a real SQLite file: cell conversion per declared column type, the
+// SELECT set by modify, failures reported through the transaction, statements that write only
+// changed columns, and a failed update that keeps every change for a retry.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "runtime/db/connection.h"
+#include "runtime/transaction.h"
+#include "tests/runtime/datawindow_fixtures.h"
+
+namespace qf::rt {
+namespace {
+
+using testing::column;
+using testing::column_texts;
+
+const char* register_globalparm() {
+  DataObjectDef d;
+  d.name = "t_dw_globalparm";
+  d.columns = {column("parmid", ColumnType::Long), column("parmname", ColumnType::Char, 100),
+               column("parmvalue", ColumnType::Char, 50), column("parmdefault", ColumnType::Char, 50)};
+  for (auto& c : d.columns) c.db_name = "ts_globalparm." + c.name;
+  d.columns[0].key = true;
+  d.columns[2].updatable = true;
+  d.columns[3].updatable = true;
+  d.columns[2].edit = EditStyle::dropdown("t_dw_parmlist", "parmvalue", "parmvalue");
+  d.query.select = [](db::Dialect) {
+    return std::string("SELECT parmid, parmname, parmvalue, parmdefault FROM ts_globalparm ORDER BY parmid");
+  };
+  d.update_table = "ts_globalparm";
+  DataObjectRegistry::instance().add(std::move(d));
+
+  DataObjectDef list;  // a drop-down list read from the database, not stored
+  list.name = "t_dw_parmlist";
+  list.columns = {column("parmvalue", ColumnType::Char, 50), column("parmid", ColumnType::Long)};
+  list.query.select = [](db::Dialect) { return std::string("SELECT parmvalue, parmid FROM ts_parmlist"); };
+  DataObjectRegistry::instance().add(std::move(list));
+  return "t_dw_globalparm";
+}
+
+class DataWindowDb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("qf_dw_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    sqlca.attach(db::open((dir / "test.db").string()));
+    sqlca.connection()->execute_script(R"(
+      CREATE TABLE ts_globalparm (parmid INTEGER PRIMARY KEY, parmname TEXT,
+                                  parmvalue TEXT CHECK (length(parmvalue) <= 10), parmdefault TEXT);
+      INSERT INTO ts_globalparm VALUES (1, '首次读取行数', '50', '50'), (2, '自动添加', '是', '否'),
+                                       (3, '自动整理', '每个月末', '不自动整理'), (101, '修改后关闭', '否', '否');
+      CREATE TABLE ts_parmlist (parmvalue TEXT, parmid INTEGER);
+      INSERT INTO ts_parmlist VALUES ('是', 2), ('否', 2), ('当天', 6);
+      CREATE TABLE t_types (c_char, c_long, c_num, c_dec, c_date);
+      INSERT INTO t_types VALUES ('  padded  ', 42, 1.5, '12.50', '2024-02-29'),
+                                 (NULL, NULL, NULL, NULL, NULL),
+                                 (7, '13', 2, 3.25, '2024-03-01 10:00:00'),
+                                 (2.5, '4.6', 'abc', 'zz', 'bad');
+    )");
+    register_globalparm();
+    ASSERT_TRUE(grid.set_dataobject("t_dw_globalparm"));
+    grid.settransobject(&sqlca);
+  }
+  void TearDown() override {
+    sqlca.attach(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  std::string db_value(const std::string& sql) {
+    auto row = sqlca.connection()->select_one(sql);
+    if (!row) return "<no row>";
+    return (*row)[0].is_null() ? "<null>" : (*row)[0].to_text();
+  }
+
+  std::filesystem::path dir;
+  Transaction sqlca;
+  DataWindow grid;
+};
+
+TEST_F(DataWindowDb, RetrieveConvertsEachCellToTheDeclaredType) {
+  DataObjectDef d;
+  d.name = "t_dw_types";
+  d.columns = {column("c_char", ColumnType::Char, 10), column("c_long", ColumnType::Long),
+               column("c_num", ColumnType::Number), column("c_dec", ColumnType::Decimal, 0, 2),
+               column("c_date", ColumnType::Date), column("c_extra", ColumnType::Char, 5)};
+  d.query.select = [](db::Dialect) { return std::string("SELECT * FROM t_types ORDER BY rowid"); };
+  DataObjectRegistry::instance().add(std::move(d));
+  DataWindow dw;
+  dw.set_dataobject("t_dw_types");
+  dw.settransobject(&sqlca);
+  ASSERT_EQ(dw.retrieve(), 4);
+  using S = std::vector<std::string>;
+  EXPECT_EQ(column_texts(dw, "c_char"), (S{"  padded  ", "-", "7", "2.5"}));  // text kept as given
+  EXPECT_EQ(column_texts(dw, "c_long"), (S{"42", "-", "13", "5"}));
+  EXPECT_EQ(column_texts(dw, "c_num"), (S{"1.5", "-", "2", "-"}));
+  EXPECT_EQ(column_texts(dw, "c_dec"), (S{"12.5", "-", "3.25", "-"}));
+  EXPECT_EQ(column_texts(dw, "c_date"), (S{"2024-02-29", "-", "2024-03-01", "-"}));
+  EXPECT_EQ(column_texts(dw, "c_extra"), (S{"-", "-", "-", "-"}));  // beyond the result's columns
+  EXPECT_EQ(dw.getitem(1, "c_dec")->type(), Type::Decimal);
+  EXPECT_EQ(dw.getitem(1, "c_date")->type(), Type::Date);
+  EXPECT_EQ(dw.row_status(1), ItemStatus::NotModified);
+}
+
+TEST_F(DataWindowDb, RetrieveReplacesRowsAppliesFilterAndSortAndFocusesRowOne) {
+  testing::RecordingListener events;
+  grid.set_listener(&events);
+  grid.setfilter("parmid < 4 OR parmid > 100");
+  grid.setsort("parmid D");
+  grid.insertrow(0);
+  ASSERT_EQ(grid.retrieve(), 4);
+  EXPECT_EQ(column_texts(grid, "parmid"), (std::vector<std::string>{"101", "3", "2", "1"}));
+  ASSERT_EQ(grid.retrieve(), 4);  // replaces, does not append
+  EXPECT_EQ(grid.modifiedcount(), 0);
+  EXPECT_EQ(events.focus, (std::vector<int64_t>{1, 1, 1}));  // the insert's, then every retrieve's
+  EXPECT_EQ(sqlca.sqlcode(), 0);
+
+  grid.setfilter("parmid > 1000");
+  ASSERT_EQ(grid.retrieve(), 0);
+  EXPECT_EQ(grid.getrow(), 0);
+  EXPECT_EQ(grid.filteredcount(), 4);
+}
+
+TEST_F(DataWindowDb, ModifiedSelectIsWhatRetrieveRuns) {
+  std::string sql = grid.describe("DataWindow.Table.Select");
+  EXPECT_EQ(sql, "SELECT parmid, parmname, parmvalue, parmdefault FROM ts_globalparm ORDER BY parmid");
+  std::string narrowed = "SELECT parmid, parmname, parmvalue, parmdefault FROM ts_globalparm WHERE parmvalue <> ~'否~'";
+  ASSERT_EQ(grid.modify("DataWindow.Table.Select ='" + narrowed + "'"), "");
+  EXPECT_EQ(grid.retrieve(), 3);
+  EXPECT_EQ(column_texts(grid, "parmvalue"), (std::vector<std::string>{"50", "是", "每个月末"}));
+}
+
+TEST_F(DataWindowDb, FailingQueryReturnsMinusOneWithTheMessageInTheTransaction) {
+  ASSERT_EQ(grid.retrieve(), 4);
+  grid.modify("DataWindow.Table.Select='SELECT * FROM no_such_table'");
+  EXPECT_EQ(grid.retrieve(), -1);
+  EXPECT_EQ(sqlca.sqlcode(), -1);
+  EXPECT_NE(sqlca.sqlerrtext().find("no_such_table"), std::string::npos) << sqlca.sqlerrtext();
+  EXPECT_EQ(grid.rowcount(), 0);
+
+  DataWindow unbound;
+  unbound.set_dataobject("t_dw_globalparm");
+  EXPECT_EQ(unbound.retrieve(), -1);
+}
+
+TEST_F(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
+  ASSERT_EQ(grid.retrieve(), 4);
+  // Someone else changes another column of row 2 after our retrieve; our update must not undo it.
+  sqlca.connection()->execute("UPDATE ts_globalparm SET parmdefault = 'theirs' WHERE parmid = 2");
+  grid.setitem(2, "parmvalue", Value("否"));
+  grid.setitem(2, "parmname", Value("not written: not updatable"));
+  int64_t row = grid.insertrow(0);
+  grid.setitem(row, "parmid", Value(int64_t{5}));
+  grid.setitem(row, "parmvalue", Value("是"));
+  grid.insertrow(0);  // never given a value: not inserted
+  grid.deleterow(4);  // parmid 101
+  ASSERT_EQ(grid.update(), 1) << sqlca.sqlerrtext();
+  ASSERT_EQ(sqlca.commit(), 0);
+
+  EXPECT_EQ(db_value("SELECT parmvalue || '/' || parmdefault || '/' || parmname FROM ts_globalparm WHERE parmid = 2"),
+            "否/theirs/自动添加");
+  EXPECT_EQ(db_value("SELECT parmvalue || '/' || ifnull(parmname, 'null') FROM ts_globalparm WHERE parmid = 5"), "是/null");
+  EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm"), "4");
+  EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm WHERE parmid = 101"), "0");
+  EXPECT_EQ(grid.modifiedcount(), 0);
+  EXPECT_EQ(grid.deletedcount(), 0);
+  EXPECT_EQ(grid.row_status(2), ItemStatus::NotModified);
+
+  // A later change is located by the key as now stored, and a second update has nothing to do.
+  grid.setitem(2, "parmvalue", Value("是"));
+  ASSERT_EQ(grid.update(), 1);
+  ASSERT_EQ(grid.update(), 1);
+  sqlca.commit();
+  EXPECT_EQ(db_value("SELECT parmvalue FROM ts_globalparm WHERE parmid = 2"), "是");
+}
+
+TEST_F(DataWindowDb, FailedUpdateKeepsEveryChangeForARetry) {
+  ASSERT_EQ(grid.retrieve(), 4);
+  grid.deleterow(1);                                              // parmid 1, written first
+  grid.setitem(2, "parmvalue", Value("much too long for the check"));  // parmid 3 fails
+  EXPECT_EQ(grid.update(), -1);
+  EXPECT_EQ(sqlca.sqlcode(), -1);
+  EXPECT_FALSE(sqlca.sqlerrtext().empty());
+  EXPECT_EQ(grid.deletedcount(), 1);
+  EXPECT_EQ(grid.modifiedcount(), 1);
+  EXPECT_EQ(grid.getitem(2, "parmvalue", Buffer::Primary, true)->str(), "每个月末");
+  sqlca.rollback();
+  EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm WHERE parmid = 1"), "1");
+
+  grid.setitem(2, "parmvalue", Value("每个年末"));
+  ASSERT_EQ(grid.update(), 1) << sqlca.sqlerrtext();
+  sqlca.commit();
+  EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm WHERE parmid = 1"), "0");
+  EXPECT_EQ(db_value("SELECT parmvalue FROM ts_globalparm WHERE parmid = 3"), "每个年末");
+}
+
+TEST_F(DataWindowDb, UpdateOfARowThatVanishedFails) {
+  ASSERT_EQ(grid.retrieve(), 4);
+  sqlca.connection()->execute("DELETE FROM ts_globalparm WHERE parmid = 3");
+  grid.setitem(3, "parmvalue", Value("x"));
+  EXPECT_EQ(grid.update(), -1);
+  EXPECT_EQ(grid.modifiedcount(), 1);
+}
+
+TEST_F(DataWindowDb, ObjectsWithoutUpdateTableOrKeyRefuseToUpdate) {
+  DataWindow list;
+  list.set_dataobject("t_dw_parmlist");
+  list.settransobject(&sqlca);
+  list.retrieve();
+  EXPECT_EQ(list.update(), -1);
+  EXPECT_EQ(sqlca.sqlcode(), -1);
+}
+
+TEST_F(DataWindowDb, DropDownChildWithAQueryIsRetrievedThroughTheParentsTransaction) {
+  DataWindow* child = grid.getchild("parmvalue");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->rowcount(), 3);
+  child->setfilter("parmid=2");
+  child->filter();
+  EXPECT_EQ(column_texts(*child, "parmvalue"), (std::vector<std::string>{"是", "否"}));
+}
+
+}  // namespace
+}  // namespace qf::rt
