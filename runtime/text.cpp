@@ -46,7 +46,7 @@ bool like_general(std::string_view s, std::string_view p) {
       }
       size_t sl = char_len(s, si);
       if (p[pi] == '_') {
-        si += 1;
+        si += sl;
         ++pi;
         continue;
       }

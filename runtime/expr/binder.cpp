@@ -211,7 +211,7 @@ class ColumnNumberCompareNode final : public Condition {
   Tri cond(const RowSource& src, RowRef row) const override {
     if (auto cell = src.column_text(index_, row.id)) {
       auto n = number_from_text(*cell);
-      return n && holds(op_, Value::compare(*n, number_)) ? Tri::True : Tri::Null;
+      return n && holds(op_, Value::compare(*n, number_)) ? Tri::True : Tri::False;
     }
     return compare(op_, src.column(index_, row.id), number_);
   }
