@@ -41,7 +41,7 @@ Runtime::~Runtime() {
 }
 
 void Runtime::load_module(const std::string& path) {
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!h) throw std::runtime_error(std::string("cannot load dialog module: ") + dlerror());
   module_ = h;
 }

@@ -16,7 +16,7 @@ using qf::app::Json;
 class Module : public ::testing::Test {
  protected:
   void SetUp() override {
-    handle_ = dlopen(QF_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(QF_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(handle_, nullptr) << dlerror();
   }
   void TearDown() override { dlclose(handle_); }
