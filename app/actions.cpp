@@ -2,7 +2,6 @@
 #include "app/actions.h"
 
 #include <algorithm>
-#include <map>
 
 #include "app/run_command.h"
 #include "runtime/control.h"
@@ -17,9 +16,9 @@ constexpr int64_t kPageRows = 20;
 
 const std::map<std::string, int64_t, std::less<>>& key_codes() {
   static const std::map<std::string, int64_t, std::less<>> codes{
-      {"Enter", rt::key::enter}, {"Space", rt::key::space},       {"Escape", rt::key::escape},
-      {"Up", rt::key::up},       {"Down", rt::key::down},         {"Home", rt::key::home},
-      {"End", rt::key::end},     {"PageUp", rt::key::page_up},    {"PageDown", rt::key::page_down},
+      {"Enter", rt::key::enter}, {"Space", rt::key::space},    {"Escape", rt::key::escape},
+      {"Up", rt::key::up},       {"Down", rt::key::down},      {"Home", rt::key::home},
+      {"End", rt::key::end},     {"PageUp", rt::key::page_up}, {"PageDown", rt::key::page_down},
   };
   return codes;
 }
@@ -37,22 +36,64 @@ std::vector<std::string> split(const std::string& s, char sep, size_t max_parts)
   return parts;
 }
 
-int64_t parse_row(const std::string& text, const std::string& action) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    throw UsageError("bad row number in action '" + action + "'");
+int64_t parse_number(const std::string& text, const std::string& action) {
+  if (text.empty() || text.size() > 12 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw UsageError("bad number '" + text + "' in action '" + action + "'");
   return std::stoll(text);
 }
 
-rt::Control& find_control(rt::Window& w, const Action& a) {
-  rt::Control* c = w.find_control(a.control);
-  if (!c) throw UsageError("unknown control '" + a.control + "' in window " + w.class_name() + " (action '" + a.text + "')");
+// How each verb splits: the number of ':'-separated parts, and whether the last may be empty.
+struct VerbShape {
+  Action::Kind kind;
+  size_t parts;
+  bool last_may_be_empty;
+};
+
+const std::map<std::string, VerbShape, std::less<>>& verbs() {
+  static const std::map<std::string, VerbShape, std::less<>> v{
+      {"key", {Action::Kind::Key, 3, false}},       {"click", {Action::Kind::Click, 2, false}},
+      {"row", {Action::Kind::Row, 3, false}},       {"dblclick", {Action::Kind::DoubleClick, 3, false}},
+      {"close", {Action::Kind::Close, 1, false}},   {"dump", {Action::Kind::Dump, 3, false}},
+      {"check", {Action::Kind::Check, 3, false}},   {"edit", {Action::Kind::Edit, 5, true}},
+      {"focus", {Action::Kind::Focus, 4, false}},   {"type", {Action::Kind::Type, 3, true}},
+      {"tab", {Action::Kind::Tab, 2, false}},       {"select", {Action::Kind::Select, 4, true}},
+  };
+  return v;
+}
+
+rt::Control& find_control(rt::Window& w, const std::string& name, const Action& a) {
+  rt::Control* c = w.find_control(name);
+  if (!c) throw UsageError("unknown control '" + name + "' in window " + w.class_name() + " (action '" + a.text + "')");
   return *c;
 }
 
-rt::DataWindowControl& find_datawindow(rt::Window& w, const Action& a) {
-  auto* dw = dynamic_cast<rt::DataWindowControl*>(&find_control(w, a));
-  if (!dw) throw UsageError("control '" + a.control + "' is not a DataWindow (action '" + a.text + "')");
+rt::DataWindowControl& find_datawindow(rt::Window& w, const std::string& name, const Action& a) {
+  auto* dw = dynamic_cast<rt::DataWindowControl*>(&find_control(w, name, a));
+  if (!dw) throw UsageError("control '" + name + "' is not a DataWindow (action '" + a.text + "')");
   return *dw;
+}
+
+int64_t shown_row(const rt::DataWindowControl& c, const std::string& text, const Action& a) {
+  const int64_t row = parse_number(text, a.text);
+  if (row < 1 || row > c.dw().rowcount())
+    throw UsageError("row " + text + " is not shown in " + c.name() + " (action '" + a.text + "')");
+  return row;
+}
+
+// A column or computed field of the object.
+bool is_field(const rt::DataWindow& dw, const std::string& name) {
+  const rt::DataObjectDef* def = dw.def();
+  if (!def) return false;
+  const std::string lowered = rt::text::lower(name);
+  if (def->column_index(lowered) >= 0) return true;
+  return std::any_of(def->computed.begin(), def->computed.end(), [&](const auto& f) { return f.name == lowered; });
+}
+
+int column_of(const rt::DataWindowControl& c, const std::string& name, const Action& a) {
+  const int column = c.dw().column_number(name);
+  if (column == 0) throw UsageError("unknown column '" + name + "' in " + c.name() + " (action '" + a.text + "')");
+  return column;
 }
 
 // The first shown column: what a click on a row hits.
@@ -63,15 +104,6 @@ std::string first_column(const rt::DataWindowControl& c) {
     if (!def->columns.empty()) return def->columns.front().name;
   }
   return "datawindow";
-}
-
-// A column or computed field of the control's object.
-bool is_field(const rt::DataWindowControl& c, const std::string& name) {
-  const rt::DataObjectDef* def = c.dw().def();
-  if (!def) return false;
-  const std::string lowered = rt::text::lower(name);
-  if (def->column_index(lowered) >= 0) return true;
-  return std::any_of(def->computed.begin(), def->computed.end(), [&](const auto& f) { return f.name == lowered; });
 }
 
 bool header_object_exists(const rt::DataWindowControl& c, const std::string& name) {
@@ -85,74 +117,59 @@ bool header_object_exists(const rt::DataWindowControl& c, const std::string& nam
   const std::string field = rt::text::left(lowered, rt::text::len(lowered) - 2);
   const int index = def->column_index(field);
   if (index >= 0) return def->columns[index].shown;
-  return is_field(c, field);
+  return is_field(c.dw(), field);
 }
 
-void key_on_datawindow(rt::Runtime& rt, rt::Window& w, rt::DataWindowControl& c, int64_t code) {
-  rt.trigger(c, rt::event::dw_keydown, rt::EventArgs{{rt::Value(code), rt::Value(int64_t{0})}});
-  if (!w.is_open()) return;
-  rt::DataWindow& dw = c.dw();
-  const int64_t rows = dw.rowcount();
-  if (rows < 1) return;
-  const int64_t current = std::max<int64_t>(dw.getrow(), 1);
-  int64_t target = current;
-  switch (code) {
-    case rt::key::up: target = current - 1; break;
-    case rt::key::down: target = current + 1; break;
-    case rt::key::page_up: target = current - kPageRows; break;
-    case rt::key::page_down: target = current + kPageRows; break;
-    case rt::key::home: target = 1; break;
-    case rt::key::end: target = rows; break;
-    default: return;
-  }
-  target = std::clamp<int64_t>(target, 1, rows);
-  if (target != dw.getrow()) dw.scrolltorow(target);
+rt::EventArgs mouse_args(int64_t row, std::string dwo, std::string band) {
+  return rt::EventArgs{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(row)}, std::move(dwo), std::move(band)};
 }
 
 }  // namespace
 
 Action parse_action(const std::string& text) {
-  const std::vector<std::string> parts = split(text, ':', 3);
-  const std::string& verb = parts[0];
-  auto need = [&](size_t n) {
-    if (parts.size() != n || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }))
+  const std::string verb = text.substr(0, text.find(':'));
+  auto it = verbs().find(verb);
+  if (it == verbs().end()) throw UsageError("unknown action '" + text + "'");
+  const VerbShape& shape = it->second;
+  std::vector<std::string> parts = split(text, ':', shape.parts);
+  if (parts.size() != shape.parts) throw UsageError("malformed action '" + text + "'");
+  for (size_t i = 1; i < parts.size(); ++i)
+    if (parts[i].empty() && !(shape.last_may_be_empty && i + 1 == parts.size()))
       throw UsageError("malformed action '" + text + "'");
-  };
-  Action a{Action::Kind::Close, text, "", "", 0};
-  if (verb == "close") {
-    need(1);
+
+  Action a;
+  a.kind = shape.kind;
+  a.text = text;
+  if (a.kind == Action::Kind::Tab) {
+    parse_number(parts[1], text);
+    a.args = {parts[1]};
     return a;
   }
-  if (verb == "key") {
-    need(3);
-    auto it = key_codes().find(parts[2]);
-    if (it == key_codes().end()) throw UsageError("unknown key '" + parts[2] + "' in action '" + text + "'");
-    a.kind = Action::Kind::Key;
-    a.key_code = it->second;
-  } else if (verb == "click") {
-    need(2);
-    a.kind = Action::Kind::Click;
-  } else if (verb == "row") {
-    need(3);
-    parse_row(parts[2], text);
-    a.kind = Action::Kind::Row;
-  } else if (verb == "dblclick") {
-    need(3);
-    if (parts[2].rfind("row:", 0) == 0) parse_row(parts[2].substr(4), text);
-    a.kind = Action::Kind::DoubleClick;
-  } else if (verb == "dump") {
-    need(3);
-    a.kind = Action::Kind::Dump;
-  } else {
-    throw UsageError("unknown action '" + text + "'");
+  if (parts.size() > 1) a.control = parts[1];
+  a.args.assign(parts.begin() + std::min<size_t>(2, parts.size()), parts.end());
+  switch (a.kind) {
+    case Action::Kind::Key: {
+      auto code = key_codes().find(a.args[0]);
+      if (code == key_codes().end()) throw UsageError("unknown key '" + a.args[0] + "' in action '" + text + "'");
+      a.key_code = code->second;
+      break;
+    }
+    case Action::Kind::Row:
+    case Action::Kind::Check:
+    case Action::Kind::Edit:
+    case Action::Kind::Focus:
+      parse_number(a.args[0], text);
+      break;
+    case Action::Kind::DoubleClick:
+      if (a.args[0].rfind("row:", 0) == 0) parse_number(a.args[0].substr(4), text);
+      break;
+    default:
+      break;
   }
-  a.control = parts[1];
-  if (parts.size() > 2) a.arg = parts[2];
   return a;
 }
 
-Json dump_rows(const rt::DataWindowControl& control, const std::vector<std::string>& columns) {
-  const rt::DataWindow& dw = control.dw();
+Json dump_rows(const std::string& name, const rt::DataWindow& dw, const std::vector<std::string>& columns) {
   Json rows = Json::array();
   for (int64_t r = 1; r <= dw.rowcount(); ++r) {
     Json row = Json::array();
@@ -164,74 +181,233 @@ Json dump_rows(const rt::DataWindowControl& control, const std::vector<std::stri
   }
   Json cols = Json::array();
   for (const std::string& c : columns) cols.push_back(c);
-  return Json{{"event", "rows"}, {"control", control.name()}, {"columns", cols}, {"rows", rows},
-              {"current", dw.getrow()}};
+  return Json{{"event", "rows"}, {"control", name}, {"columns", cols}, {"rows", rows}, {"current", dw.getrow()}};
 }
 
-void perform(rt::Runtime& rt, rt::Window& w, const Action& a, HeadlessServices& out) {
-  switch (a.kind) {
-    case Action::Kind::Close:
-      rt.close_window(w, std::nullopt);
-      return;
-    case Action::Kind::Key: {
-      rt::Control& c = find_control(w, a);
-      if (auto* dw = dynamic_cast<rt::DataWindowControl*>(&c)) {
-        key_on_datawindow(rt, w, *dw, a.key_code);
-      } else if (c.kind() == rt::ObjectKind::SingleLineEdit) {
-        rt.trigger(c, rt::event::sle_keydown, rt::EventArgs{{rt::Value(a.key_code), rt::Value(int64_t{0})}});
-      } else {
-        rt::EventArgs args{{rt::Value(a.key_code), rt::Value(int64_t{0})}};
-        if (!rt.trigger(c, rt::event::button_keydown, args).had_script)
-          rt.trigger(c, rt::event::button_keydown2, args);
-      }
-      return;
-    }
-    case Action::Kind::Click: {
-      rt::Control& c = find_control(w, a);
-      if (!c.flag("enabled", true) || !c.flag("visible", true)) return;  // a user cannot click it
-      if (c.kind() == rt::ObjectKind::CheckBox) c.set("checked", !c.flag("checked", false));
-      if (c.kind() == rt::ObjectKind::DataWindow)
-        rt.trigger(c, rt::event::dw_clicked, rt::EventArgs{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(int64_t{0})}});
-      else
-        rt.trigger(c, rt::event::clicked);
-      return;
-    }
-    case Action::Kind::Row: {
-      rt::DataWindowControl& c = find_datawindow(w, a);
-      const int64_t row = parse_row(a.arg, a.text);
-      if (row < 1 || row > c.dw().rowcount())
-        throw UsageError("row " + a.arg + " is not shown in " + a.control + " (action '" + a.text + "')");
-      rt::EventArgs args{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(row)}, first_column(c), "detail"};
-      rt.trigger(c, rt::event::dw_clicked, std::move(args));
-      if (w.is_open()) c.dw().scrolltorow(row);
-      return;
-    }
-    case Action::Kind::DoubleClick: {
-      rt::DataWindowControl& c = find_datawindow(w, a);
-      rt::EventArgs args;
-      if (a.arg.rfind("row:", 0) == 0) {
-        const int64_t row = parse_row(a.arg.substr(4), a.text);
-        if (row < 1 || row > c.dw().rowcount())
-          throw UsageError("row " + a.arg.substr(4) + " is not shown in " + a.control + " (action '" + a.text + "')");
-        args = rt::EventArgs{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(row)}, first_column(c), "detail"};
-      } else {
-        if (!header_object_exists(c, a.arg))
-          throw UsageError("unknown object '" + a.arg + "' in " + a.control + " (action '" + a.text + "')");
-        args = rt::EventArgs{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(int64_t{0})}, a.arg, "header"};
-      }
-      rt.trigger(c, rt::event::dw_doubleclicked, std::move(args));
-      return;
-    }
-    case Action::Kind::Dump: {
-      rt::DataWindowControl& c = find_datawindow(w, a);
-      std::vector<std::string> columns = split(a.arg, ',', SIZE_MAX);
-      for (const std::string& col : columns)
-        if (!is_field(c, col))
-          throw UsageError("unknown column '" + col + "' in " + a.control + " (action '" + a.text + "')");
-      out.emit(dump_rows(c, columns));
-      return;
+void ActionDriver::ignored(const Action& a, const std::string& reason) {
+  out_.emit(Json{{"event", "ignored"}, {"action", a.text}, {"reason", reason}});
+}
+
+void ActionDriver::focus(rt::Window& w, rt::Control* control) {
+  const std::string next = control ? control->name() : std::string();
+  if (focus_window_ == &w && focus_control_ == next) return;
+  if (focus_window_ == &w && w.is_open()) {
+    if (rt::Control* old = w.find_control(focus_control_)) {
+      // Leaving an edit field whose text changed raises modified first, as the field does on screen.
+      if (old->kind() == rt::ObjectKind::SingleLineEdit && old->text_of("text") != text_at_focus_)
+        rt_.trigger(*old, rt::event::modified);
+      if (w.is_open()) rt_.trigger(*old, rt::event::losefocus);
     }
   }
+  focus_window_ = &w;
+  focus_control_ = next;
+  text_at_focus_ = control ? control->text_of("text") : std::string();
+}
+
+void ActionDriver::perform(rt::Window& w, const Action& a) {
+  switch (a.kind) {
+    case Action::Kind::Close:
+      focus(w, nullptr);
+      if (w.is_open()) rt_.close_window(w, std::nullopt);
+      return;
+    case Action::Kind::Key:
+      return key(w, a);
+    case Action::Kind::Click:
+      return click(w, a);
+    case Action::Kind::Row:
+      return row(w, a);
+    case Action::Kind::DoubleClick:
+      return double_click(w, a);
+    case Action::Kind::Dump:
+      return dump(w, a);
+    case Action::Kind::Check:
+      return check(w, a);
+    case Action::Kind::Edit: {
+      rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+      edit(w, a, shown_row(c, a.args[0], a), a.args[1], a.args[2]);
+      return;
+    }
+    case Action::Kind::Focus: {
+      rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+      const int64_t row = shown_row(c, a.args[0], a);
+      focus_cell(w, c, row, column_of(c, a.args[1], a));
+      return;
+    }
+    case Action::Kind::Type: {
+      rt::Control& c = find_control(w, a.control, a);
+      if (c.kind() != rt::ObjectKind::SingleLineEdit)
+        throw UsageError("control '" + a.control + "' takes no typing (action '" + a.text + "')");
+      if (!c.flag("enabled", true) || !c.flag("visible", true)) return ignored(a, "disabled");
+      focus(w, &c);
+      c.set("text", a.args[0]);
+      return;
+    }
+    case Action::Kind::Tab: {
+      const int64_t page = parse_number(a.args[0], a.text);
+      for (const auto& c : w.controls()) {
+        if (c->kind() != rt::ObjectKind::Tab) continue;
+        int64_t pages = 0;
+        for (const auto& p : w.controls())
+          if (p->kind() == rt::ObjectKind::TabPage && p->parent() == c.get()) ++pages;
+        if (page < 1 || page > pages)
+          throw UsageError("tab page " + a.args[0] + " does not exist (action '" + a.text + "')");
+        c->set("selectedtab", page);
+        return;
+      }
+      throw UsageError("window " + w.class_name() + " has no tab control (action '" + a.text + "')");
+    }
+    case Action::Kind::Select: {
+      rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+      const std::string& column = a.args[0];
+      column_of(c, column, a);
+      rt::DataWindow* child = c.dw().getchild(column);
+      if (!child) throw UsageError("column '" + column + "' has no drop-down list (action '" + a.text + "')");
+      const rt::DataObjectDef* def = c.dw().def();
+      const rt::EditStyle& style = def->columns[def->column_index(column)].edit;
+      for (int64_t r = 1; r <= child->rowcount(); ++r) {
+        std::optional<rt::Value> shown = child->getitem(r, style.display_column);
+        if (shown && !shown->is_null() && shown->to_text() == a.args[1]) {
+          std::optional<rt::Value> stored = child->getitem(r, style.data_column);
+          const int64_t row = std::max<int64_t>(c.dw().getrow(), 1);
+          if (row > c.dw().rowcount()) throw UsageError("no row to choose in (action '" + a.text + "')");
+          edit(w, a, row, column, stored ? stored->to_text() : std::string());
+          return;
+        }
+      }
+      throw UsageError("'" + a.args[1] + "' is not in the list of " + column + " (action '" + a.text + "')");
+    }
+  }
+}
+
+void ActionDriver::key(rt::Window& w, const Action& a) {
+  rt::Control& c = find_control(w, a.control, a);
+  focus(w, &c);
+  if (!w.is_open()) return;
+  const rt::EventArgs args{{rt::Value(a.key_code), rt::Value(int64_t{0})}};
+  if (auto* dwc = dynamic_cast<rt::DataWindowControl*>(&c)) {
+    rt_.trigger(c, rt::event::dw_keydown, args);
+    if (!w.is_open()) return;
+    rt::DataWindow& dw = dwc->dw();
+    const int64_t rows = dw.rowcount();
+    if (rows < 1) return;
+    const int64_t current = std::max<int64_t>(dw.getrow(), 1);
+    int64_t target = current;
+    switch (a.key_code) {
+      case rt::key::up: target = current - 1; break;
+      case rt::key::down: target = current + 1; break;
+      case rt::key::page_up: target = current - kPageRows; break;
+      case rt::key::page_down: target = current + kPageRows; break;
+      case rt::key::home: target = 1; break;
+      case rt::key::end: target = rows; break;
+      default: return;
+    }
+    target = std::clamp<int64_t>(target, 1, rows);
+    if (target != dw.getrow()) dw.scrolltorow(target);
+  } else if (c.kind() == rt::ObjectKind::SingleLineEdit) {
+    rt_.trigger(c, rt::event::sle_keydown, args);
+  } else if (!rt_.trigger(c, rt::event::button_keydown, args).had_script) {
+    rt_.trigger(c, rt::event::button_keydown2, args);
+  }
+}
+
+void ActionDriver::click(rt::Window& w, const Action& a) {
+  rt::Control& c = find_control(w, a.control, a);
+  if (!c.flag("enabled", true) || !c.flag("visible", true)) return ignored(a, "disabled");
+  focus(w, &c);
+  if (!w.is_open()) return;
+  if (c.kind() == rt::ObjectKind::CheckBox) c.set("checked", !c.flag("checked", false));
+  if (c.kind() == rt::ObjectKind::DataWindow)
+    rt_.trigger(c, rt::event::dw_clicked, mouse_args(0, "datawindow", "detail"));
+  else
+    rt_.trigger(c, rt::event::clicked);
+}
+
+void ActionDriver::row(rt::Window& w, const Action& a) {
+  rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+  const int64_t row = shown_row(c, a.args[0], a);
+  if (!c.flag("enabled", true)) return ignored(a, "disabled");
+  focus(w, &c);
+  if (!w.is_open()) return;
+  rt_.trigger(c, rt::event::dw_clicked, mouse_args(row, first_column(c), "detail"));
+  if (w.is_open()) c.dw().scrolltorow(row);
+}
+
+void ActionDriver::double_click(rt::Window& w, const Action& a) {
+  rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+  rt::EventArgs args;
+  if (a.args[0].rfind("row:", 0) == 0) {
+    args = mouse_args(shown_row(c, a.args[0].substr(4), a), first_column(c), "detail");
+  } else {
+    if (!header_object_exists(c, a.args[0]))
+      throw UsageError("unknown object '" + a.args[0] + "' in " + a.control + " (action '" + a.text + "')");
+    args = mouse_args(0, a.args[0], "header");
+  }
+  if (!c.flag("enabled", true)) return ignored(a, "disabled");
+  focus(w, &c);
+  if (w.is_open()) rt_.trigger(c, rt::event::dw_doubleclicked, std::move(args));
+}
+
+void ActionDriver::focus_cell(rt::Window& w, rt::DataWindowControl& c, int64_t row, int column) {
+  focus(w, &c);
+  if (!w.is_open()) return;
+  if (row != c.dw().getrow()) c.dw().scrolltorow(row);
+  Cell& cell = cells_[w.class_name() + "/" + c.name()];
+  if (cell.row == row && cell.column == column) return;
+  cell = Cell{row, column};
+  const std::string name = c.dw().def()->columns[column - 1].name;
+  rt_.trigger(c, rt::event::itemfocuschanged, rt::EventArgs{{rt::Value(row)}, name, "detail"});
+}
+
+void ActionDriver::edit(rt::Window& w, const Action& a, int64_t row, const std::string& column,
+                        const std::string& text, const std::string& field) {
+  rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+  const int col = column_of(c, column, a);
+  if (!c.flag("enabled", true)) return ignored(a, "disabled");
+  if (c.dw().read_only()) return ignored(a, "read-only");
+  focus_cell(w, c, row, col);
+  if (!w.is_open()) return;
+  c.dw().set_edit_text(row, col, text, field);
+  c.dw().accepttext();
+}
+
+void ActionDriver::check(rt::Window& w, const Action& a) {
+  rt::DataWindowControl& c = find_datawindow(w, a.control, a);
+  const int64_t row = shown_row(c, a.args[0], a);
+  const rt::DataObjectDef* def = c.dw().def();
+  auto box = std::find_if(def->columns.begin(), def->columns.end(),
+                          [](const rt::ColumnDef& col) { return col.edit.kind == rt::EditStyle::Kind::CheckBox; });
+  if (box == def->columns.end())
+    throw UsageError("control '" + a.control + "' has no check box column (action '" + a.text + "')");
+  // In a layout with several rows to a line, a row's check box is the field of its position.
+  std::string field;
+  if (def->rows_per_line > 1) field = box->name + "_" + std::to_string((row - 1) % def->rows_per_line + 1);
+  const std::string shown_as = field.empty() ? box->name : field;
+  std::optional<rt::Value> visible = c.dw().field_property(row, shown_as, "visible");
+  if (visible && !visible->is_null() && visible->is_numeric() && visible->to_double() == 0)
+    throw UsageError("row " + a.args[0] + " of " + a.control + " shows no check box (action '" + a.text + "')");
+  std::optional<rt::Value> now = c.dw().getitem(row, box->name);
+  const bool on = now && !now->is_null() && now->to_text() == box->edit.on_value;
+  if (!c.flag("enabled", true)) return ignored(a, "disabled");
+  focus(w, &c);
+  if (!w.is_open()) return;
+  c.dw().set_edit_text(row, c.dw().column_number(box->name), on ? box->edit.off_value : box->edit.on_value, field);
+  c.dw().accepttext();
+}
+
+void ActionDriver::dump(rt::Window& w, const Action& a) {
+  // CONTROL.COLUMN names the drop-down list of a column.
+  const size_t dot = a.control.find('.');
+  rt::DataWindowControl& c = find_datawindow(w, a.control.substr(0, dot), a);
+  rt::DataWindow* dw = &c.dw();
+  if (dot != std::string::npos) {
+    dw = c.dw().getchild(a.control.substr(dot + 1));
+    if (!dw) throw UsageError("'" + a.control + "' is not a drop-down list (action '" + a.text + "')");
+  }
+  std::vector<std::string> columns = split(a.args[0], ',', SIZE_MAX);
+  for (const std::string& col : columns)
+    if (!is_field(*dw, col))
+      throw UsageError("unknown column '" + col + "' in " + a.control + " (action '" + a.text + "')");
+  out_.emit(dump_rows(a.control, *dw, columns));
 }
 
 }  // namespace qf::app

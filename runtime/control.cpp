@@ -36,15 +36,24 @@ void DataWindowControl::properties_changed() {
   if (view_) view_->properties_changed();
 }
 
+void DataWindowControl::working(DataWindowWork what, int64_t done) {
+  if (view_) view_->working(what, done);
+}
+
 int DataWindowControl::on_itemchanged(void* self, int64_t row, int column, const std::string& text) {
   auto* c = static_cast<DataWindowControl*>(self);
   if (c->kind() != ObjectKind::DataWindow) return 0;
   EventArgs args;
   args.values = {Value(row), Value(text)};
   const DataObjectDef* def = c->dw_.def();
-  args.dwo_name = def && column >= 1 && column <= static_cast<int>(def->columns.size())
-                      ? def->columns[column - 1].name
-                      : std::string("datawindow");
+  // The object the user edited: a presentation of the column (tno_2) when the edit names one.
+  const DataWindow::PendingEdit* edit = c->dw_.edit_in_validation();
+  if (edit && !edit->field.empty())
+    args.dwo_name = edit->field;
+  else
+    args.dwo_name = def && column >= 1 && column <= static_cast<int>(def->columns.size())
+                        ? def->columns[column - 1].name
+                        : std::string("datawindow");
   args.dwo_band = "detail";
   EventResult r = c->rt_.trigger(*c, event::itemchanged, std::move(args));
   if (!r.had_script || r.value.is_null() || !r.value.is_numeric()) return 0;
