@@ -68,6 +68,7 @@ class DataWindowControl : public Control, private DataWindowListener {
   void rows_reset() override;
   void row_changed(int64_t row) override;
   void properties_changed() override;
+  void working(DataWindowWork what, int64_t done) override;
   static int on_itemchanged(void* self, int64_t row, int column, const std::string& text);
 
   Runtime& rt_;

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +26,9 @@ struct DataWindowPresentation;  // per-view properties set by modify; datawindow
 enum class Buffer { Primary, Filter, Delete };
 enum class ItemStatus { NotModified, DataModified, New, NewModified };
 
+//! Long work a DataWindow does on its rows, as reported to its listener.
+enum class DataWindowWork { Retrieve, Filter, Sort };
+
 //! Notifications from the engine to whoever owns it (the control raises script events from them,
 //! the GUI refreshes its view). All default to nothing.
 class DataWindowListener {
@@ -40,25 +42,34 @@ class DataWindowListener {
   virtual void row_changed(int64_t /*row*/) {}
   //! A presentation property changed (modify of ReadOnly, colour, visibility expressions).
   virtual void properties_changed() {}
+  //! Long work (retrieve, filter, sort): done = 0 when it starts, the rows done so far every 16384
+  //! rows while a retrieve streams, -1 when it ends (also when it fails). Views show a busy state
+  //! from it; a listener may repaint but must not call back into the DataWindow.
+  virtual void working(DataWindowWork /*what*/, int64_t /*done*/) {}
 };
 
 class DataWindow {
  public:
+  //! No object, no rows, no transaction.
   DataWindow();
+  //! Leaves a shared row set to the views that remain; children go with it.
   ~DataWindow();
   DataWindow(const DataWindow&) = delete;
   DataWindow& operator=(const DataWindow&) = delete;
 
   // --- object and transaction -------------------------------------------------------------
-  //! Sets the data object by name; false (and no object) when the name is unknown. Clears all rows;
-  //! an object with stored rows starts holding them.
+  //! Sets the data object by name (case-insensitive); false (and no object) when the name is
+  //! unknown. Ends sharing, drops children, rows, filter, sort and modified properties; an object
+  //! with stored rows starts holding them (not modified, in its initial sort, row 1 current).
   bool set_dataobject(std::string_view name);
+  //! The object's declared name; "" when none.
   const std::string& dataobject() const { return dataobject_; }
   //! nullptr when no object is set.
   const DataObjectDef* def() const;
   //! Binds the transaction that retrieve, update and drop-down children use (not owned). Returns 1.
   int settransobject(Transaction* trans);
   Transaction* transaction() const { return trans_; }
+  //! The one listener of this view (not owned; nullptr for none).
   void set_listener(DataWindowListener* l) { listener_ = l; }
 
   // --- retrieve and update ----------------------------------------------------------------
@@ -100,17 +111,21 @@ class DataWindow {
   //! on success, else an error text (syntax, unknown object or property, expression that does not
   //! compile).
   std::string modify(std::string_view spec);
+  //! Whether users may not edit (modify DataWindow.ReadOnly); scripts' setitem is unaffected.
   bool read_only() const;
   //! The SELECT that retrieve sends for the connected dialect (or the one modify set).
   std::string select_sql() const;
 
   // --- rows -----------------------------------------------------------------------------------
+  //! Rows of the primary buffer (shown).
   int64_t rowcount() const;
+  //! Rows held back by the filter.
   int64_t filteredcount() const;
   //! Retrieved rows deleted since the last update (deleted new rows are discarded).
   int64_t deletedcount() const;
   //! Rows (primary and filter buffers) with status DataModified or NewModified.
   int64_t modifiedcount() const;
+  //! This view's current row; 0 when there is none.
   int64_t getrow() const { return current_; }
   //! Makes row current (1..rowcount); notifies rowfocuschanged when it changes. Returns 1 or -1.
   int setrow(int64_t row);
@@ -118,6 +133,7 @@ class DataWindow {
   int scrolltorow(int64_t row);
   //! Highlights or clears one row of the primary buffer; row 0 = all rows. Returns 1 or -1.
   int selectrow(int64_t row, bool on);
+  //! false for a bad row.
   bool isselected(int64_t row) const;
   //! First highlighted row after row `after`; 0 when none.
   int64_t getselectedrow(int64_t after) const;
@@ -150,6 +166,7 @@ class DataWindow {
   // --- items ------------------------------------------------------------------------------------
   //! Column number of a name (case-insensitive), or 0.
   int column_number(std::string_view name) const;
+  //! Columns of the object (computed fields not included); 0 without an object.
   int column_count() const;
   //! Sets an item of the primary buffer, converting the value to the column type (text is parsed;
   //! "" is null outside char columns); -1 on a bad row, column or value. Marks the item and row
@@ -167,11 +184,21 @@ class DataWindow {
   //! NotModified for a bad row.
   ItemStatus row_status(int64_t row, Buffer buffer = Buffer::Primary) const;
 
-  //! Text typed into the current cell and not yet accepted (the edit control); accepttext applies it.
-  void set_edit_text(int64_t row, int column, std::string text);
-  //! The pending edit, if any: (row, column, text).
-  struct PendingEdit { int64_t row; int column; std::string text; };
+  //! An edit of one cell: row, column, the typed text, and the field (presentation) it was typed
+  //! into, e.g. "tno_2" of column tno in an n-up layout ("" = the column itself).
+  struct PendingEdit {
+    int64_t row = 0;
+    int column = 0;
+    std::string text;
+    std::string field;
+  };
+  //! Text typed into a cell and not yet accepted (the edit control); accepttext applies it.
+  void set_edit_text(int64_t row, int column, std::string text, std::string field = {});
+  //! The pending edit, if any.
   const std::optional<PendingEdit>& pending_edit() const { return pending_; }
+  //! The edit accepttext is validating while the itemchanged hook runs (for the hook to learn the
+  //! field name); nullptr otherwise.
+  const PendingEdit* edit_in_validation() const { return accepting_ ? &*accepting_ : nullptr; }
   //! Called by accepttext before applying; answers 0 to accept, 1 to reject, 2 to accept-without-apply.
   using ItemChangedHook = int (*)(void* owner, int64_t row, int column, const std::string& text);
   void set_itemchanged_hook(ItemChangedHook hook, void* owner) { item_hook_ = hook; item_owner_ = owner; }
@@ -200,7 +227,6 @@ class DataWindow {
   DataWindow* getchild(std::string_view column);
 
  private:
-  friend struct DataWindowState;
   //! Leaves the shared row set (if any) and starts an empty one of the same object.
   void take_own_state();
   //! Removes this view from its row set's views.
@@ -223,8 +249,8 @@ class DataWindow {
   std::map<std::string, std::unique_ptr<DataWindow>, std::less<>> children_;
   int64_t current_ = 0;
   std::optional<PendingEdit> pending_;
-  // The cell whose edit accepttext is validating; a setitem on it inside the hook wins over the edit.
-  std::optional<std::pair<int64_t, int>> accepting_;
+  // The edit accepttext is validating; a setitem on its cell inside the hook wins over the edit.
+  std::optional<PendingEdit> accepting_;
   bool accept_overridden_ = false;
   ItemChangedHook item_hook_ = nullptr;
   void* item_owner_ = nullptr;

@@ -182,7 +182,9 @@ int DataWindow::setfilter(std::string_view expression) {
 
 int DataWindow::filter() {
   if (!state_->def) return -1;
+  if (listener_) listener_->working(DataWindowWork::Filter, 0);
   state_->apply_filter(current_);
+  if (listener_) listener_->working(DataWindowWork::Filter, -1);
   notify_rows_reset();
   return 1;
 }
@@ -198,7 +200,9 @@ int DataWindow::setsort(std::string_view spec) {
 
 int DataWindow::sort() {
   if (!state_->def) return -1;
+  if (listener_) listener_->working(DataWindowWork::Sort, 0);
   state_->apply_sort(current_);
+  if (listener_) listener_->working(DataWindowWork::Sort, -1);
   notify_rows_reset();
   return 1;
 }

@@ -30,7 +30,7 @@ int DataWindow::setitem(int64_t row, int column, const Value& value) {
   st.invalidate_column(c);
   // The edit control shows what a script sets: an edit pending on this cell is superseded.
   for (DataWindow* view : st.views) {
-    if (view->accepting_ && view->accepting_->first == row && view->accepting_->second == column)
+    if (view->accepting_ && view->accepting_->row == row && view->accepting_->column == column)
       view->accept_overridden_ = true;
     if (view->pending_ && view->pending_->row == row && view->pending_->column == column) view->pending_.reset();
   }
@@ -90,8 +90,8 @@ ItemStatus DataWindow::row_status(int64_t row, Buffer buffer) const {
   return id ? static_cast<ItemStatus>(state_->status[*id]) : ItemStatus::NotModified;
 }
 
-void DataWindow::set_edit_text(int64_t row, int column, std::string text) {
-  pending_ = PendingEdit{row, column, std::move(text)};
+void DataWindow::set_edit_text(int64_t row, int column, std::string text, std::string field) {
+  pending_ = PendingEdit{row, column, std::move(text), std::move(field)};
 }
 
 int DataWindow::accepttext() {
@@ -104,7 +104,7 @@ int DataWindow::accepttext() {
   auto value = to_column_value(cd.type, cd.scale, Value(edit.text));
   if (!value) return -1;
   if (item_hook_) {
-    accepting_ = {edit.row, edit.column};
+    accepting_ = edit;
     accept_overridden_ = false;
     int answer = item_hook_(item_owner_, edit.row, edit.column, edit.text);
     accepting_.reset();

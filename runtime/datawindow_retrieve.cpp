@@ -42,7 +42,8 @@ std::optional<Date> parse_date(std::string_view t) {
 
 class StoreSink final : public db::RowSink {
  public:
-  StoreSink(RowStore& store, const DataObjectDef& def) : store_(store), def_(def), width_(store.column_count()) {}
+  StoreSink(RowStore& store, const DataObjectDef& def, DataWindowListener* listener)
+      : store_(store), def_(def), width_(store.column_count()), listener_(listener) {}
 
   void columns(const std::vector<std::string>& names) override { result_width_ = static_cast<int>(names.size()); }
 
@@ -133,6 +134,7 @@ class StoreSink final : public db::RowSink {
     // Object columns beyond the result's are null.
     for (int c = result_width_ < width_ ? result_width_ : width_; c < width_; ++c) store_.push_null(c);
     store_.finish_row();
+    if (listener_ && (++rows_ & 0x3FFF) == 0) listener_->working(DataWindowWork::Retrieve, rows_);
   }
 
  private:
@@ -140,6 +142,25 @@ class StoreSink final : public db::RowSink {
   const DataObjectDef& def_;
   int width_;
   int result_width_ = 0;
+  DataWindowListener* listener_;
+  int64_t rows_ = 0;
+};
+
+// Tells the listener that a piece of long work starts, and that it ended however the scope is left.
+class WorkNotice {
+ public:
+  WorkNotice(DataWindowListener* l, DataWindowWork what) : l_(l), what_(what) {
+    if (l_) l_->working(what_, 0);
+  }
+  ~WorkNotice() {
+    if (l_) l_->working(what_, -1);
+  }
+  WorkNotice(const WorkNotice&) = delete;
+  WorkNotice& operator=(const WorkNotice&) = delete;
+
+ private:
+  DataWindowListener* l_;
+  DataWindowWork what_;
 };
 
 }  // namespace
@@ -157,6 +178,7 @@ int64_t DataWindow::retrieve() {
   DataWindowState& st = *state_;
   if (!st.def || !trans_) return -1;
   pending_.reset();
+  std::optional<WorkNotice> notice(std::in_place, listener_, DataWindowWork::Retrieve);
   st.clear_rows();
   std::string sql = select_sql();
   std::string failure;
@@ -166,7 +188,7 @@ int64_t DataWindow::retrieve() {
     failure = "The data object " + st.def->name + " has no SELECT.";
   } else {
     try {
-      StoreSink sink(st.store, *st.def);
+      StoreSink sink(st.store, *st.def, listener_);
       trans_->connection()->query(sql, sink);
     } catch (const std::exception& e) {
       failure = e.what();
@@ -175,6 +197,7 @@ int64_t DataWindow::retrieve() {
   if (!failure.empty()) {
     st.clear_rows();
     trans_->set_status(-1, failure);
+    notice.reset();
     notify_rows_reset();
     return -1;
   }
@@ -184,6 +207,7 @@ int64_t DataWindow::retrieve() {
   int64_t rows = rowcount();
   // The retrieving view always announces its row 1; the others keep theirs within the new rows.
   current_ = rows > 0 ? 1 : current_;
+  notice.reset();  // the work ends before the views hear of the new rows
   notify_rows_reset();
   if (rows > 0) set_current(1, true);
   return rows;

@@ -193,11 +193,13 @@ struct Hook {
   HookPlan plan;
   DataWindow* dw = nullptr;
   std::string seen_text;
+  std::string seen_field;
   std::string value_during_hook;
   int nested_result = 0;
   static int call(void* owner, int64_t row, int column, const std::string& text) {
     Hook& h = *static_cast<Hook*>(owner);
     h.seen_text = text;
+    h.seen_field = h.dw->edit_in_validation() ? h.dw->edit_in_validation()->field : "<none>";
     if (h.plan.nested_accept) h.nested_result = h.dw->accepttext();
     h.value_during_hook = h.dw->getitem(row, column)->to_text();
     if (h.plan.set_instead) h.dw->setitem(row, column, Value(h.plan.set_instead));
@@ -227,9 +229,11 @@ TEST_F(DataWindowRows, AcceptTextAsksTheHookAndAppliesByItsAnswer) {
     hook.plan = c.plan;
     hook.dw = &dw;
     dw.set_itemchanged_hook(&Hook::call, &hook);
-    dw.set_edit_text(1, 2, "new");
+    dw.set_edit_text(1, 2, "new", "name_2");
     EXPECT_EQ(dw.accepttext(), c.result);
     EXPECT_EQ(hook.seen_text, "new");
+    EXPECT_EQ(hook.seen_field, "name_2");
+    EXPECT_EQ(dw.edit_in_validation(), nullptr);
     EXPECT_EQ(hook.value_during_hook, "old");
     EXPECT_EQ(dw.getitem(1, "name")->str(), c.after);
     EXPECT_FALSE(dw.pending_edit());

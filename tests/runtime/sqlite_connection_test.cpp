@@ -307,7 +307,7 @@ TEST_F(SqliteTest, TodayIsTheLocalDateAndFeedsTheAgeFunction) {
   EXPECT_TRUE(today == before || today == after) << today;
   conn_->execute_script(
       "CREATE TABLE person (birthdate date);"
-      "INSERT INTO person VALUES (NULL), (date('now', 'localtime', '-30 years'));");
+      "INSERT INTO person VALUES (NULL), (date('now', 'localtime', '-30 years', '-1 day'));");
   TokenSink sink;
   conn_->query("SELECT f_getpersonage(today(), birthdate) as age FROM person ORDER BY birthdate", sink);
   EXPECT_EQ(sink.names, (std::vector<std::string>{"age"}));
