@@ -108,7 +108,8 @@ std::string iso_date(int64_t days) {
 }
 
 // The demo world's "today": ages, school years and retirements are measured from it.
-const int64_t kReferenceDay = days_from_civil(2024, 6, 30);
+constexpr int kReferenceYear = 2024;
+const int64_t kReferenceDay = days_from_civil(kReferenceYear, 6, 30);
 
 // ---------------------------------------------------------------------------------------------
 // Names
@@ -288,7 +289,6 @@ struct Member {
 };
 
 struct Household {
-  int64_t number = 0;
   std::string rprno;
   std::string address;
   std::string rpraddr;
@@ -302,17 +302,18 @@ const Weighted<int> kHeadDecades{{20, 10}, {30, 20}, {40, 20}, {50, 18}, {60, 15
 
 Member make_member(Rng& rng, Rel rel, bool male, int age, const Surname& surname) {
   Member m{rel, male, age, surname.han, surname.pinyin, surname.han};
-  m.name += given_name(rng, male, 2024 - age);
+  m.name += given_name(rng, male, kReferenceYear - age);
   return m;
 }
 
 Household make_household(Rng& rng, int64_t number, int64_t room_for) {
   Household h;
-  h.number = number;
   char buf[64];
+  // Register number: the district's area code and the household's number.
   std::snprintf(buf, sizeof buf, "110105%012lld", static_cast<long long>(number));
   h.rprno = buf;
-  // 216 households to a building: 6 units of 9 floors with 4 flats each, estate by estate.
+  // 216 households to a building (6 units of 9 floors with 4 flats each); consecutive buildings
+  // go to the estates in turn.
   const int64_t i = number - 1;
   const int64_t building = i / 216;
   std::snprintf(buf, sizeof buf, "%lld号楼%d单元%d%02d号", static_cast<long long>(building / 8 + 1),
@@ -340,6 +341,7 @@ Household make_household(Rng& rng, int64_t number, int64_t room_for) {
     youngest_parent_age = std::min(youngest_parent_age, age);
   }
   int children = 0, parents = 0, eldest_child_age = -1;
+  bool first_parent_male = false;
   while (static_cast<int>(h.members.size()) < size) {
     uint32_t kind = rng.below(100);
     bool male = rng.chance(0.51);
@@ -353,7 +355,8 @@ Household make_household(Rng& rng, int64_t number, int64_t room_for) {
       }
     }
     if (kind < 85 && parents < 2 && head_age + 22 <= 98) {
-      bool father = parents == 0 ? rng.chance(0.5) : !(h.members.back().rel == Rel::Parent && h.members.back().male);
+      const bool father = parents == 0 ? rng.chance(0.5) : !first_parent_male;
+      if (parents == 0) first_parent_male = father;
       int age = std::min(99, head_age + rng.between(22, 34));
       h.members.push_back(
           make_member(rng, Rel::Parent, father, age, father ? head_surname : kSurnames.draw(rng)));
@@ -555,8 +558,8 @@ class PopulationWriter {
     }
     person_->add_row(p_);
 
-    // Children of school age and younger have no work unit; that is about a tenth of the people.
-    if (age >= 16) write_company(rng, personkind, birth_known ? birth_day : -1, age);
+    // Children have no work unit, nor do a few adults whose record lacks one: about a tenth in all.
+    if (age >= 16 && !rng.chance(0.02)) write_company(rng, personkind, birth_known ? birth_day : -1, age);
     if (!rng.chance(0.03)) write_other(rng, personno, polity, personkind, health, age);
   }
 
@@ -787,24 +790,24 @@ void seed_houses(rt::db::Connection& conn) {
   houses->finish();
 }
 
-// Collects the first two columns of a result as text.
-class PairSink final : public rt::db::RowSink {
+// Collects a result as text (null as "").
+class TextRows final : public rt::db::RowSink {
  public:
-  std::vector<std::pair<std::string, std::string>> rows;
-  void columns(const std::vector<std::string>&) override {}
-  void cell_null(int) override {}
-  void cell_text(int column, std::string_view text) override {
-    (column == 0 ? current_.first : current_.second) = text;
-  }
-  void cell_long(int column, int64_t v) override { cell_text(column, std::to_string(v)); }
-  void cell_double(int, double) override {}
+  std::vector<std::vector<std::string>> rows;
+  void columns(const std::vector<std::string>& names) override { width_ = names.size(); }
+  void cell_null(int) override { current_.emplace_back(); }
+  void cell_text(int, std::string_view text) override { current_.emplace_back(text); }
+  void cell_long(int, int64_t v) override { current_.push_back(std::to_string(v)); }
+  void cell_double(int, double v) override { current_.push_back(std::to_string(v)); }
   void end_row() override {
     rows.push_back(std::move(current_));
-    current_ = {};
+    current_.clear();
+    current_.reserve(width_);
   }
 
  private:
-  std::pair<std::string, std::string> current_;
+  size_t width_ = 0;
+  std::vector<std::string> current_;
 };
 
 void seed_party(rt::db::Connection& conn) {
@@ -821,16 +824,18 @@ void seed_party(rt::db::Connection& conn) {
   orgs->finish();
 
   // Members: the first living party members of the demo population, spread over the branches.
-  PairSink found;
+  TextRows found;
   conn.query(
-      "SELECT personno, personname FROM tc_ge_personinfo WHERE polity IN ('01', '02') AND isdeath <> '1' "
+      "SELECT personno, personname, polity FROM tc_ge_personinfo WHERE polity IN ('01', '02') AND isdeath <> '1' "
       "ORDER BY personno LIMIT 60",
       found);
   auto members = conn.bulk_load("tc_pe_partymember", {"personno", "personname", "orgno", "joindate", "membertype"});
   size_t i = 0;
-  for (const auto& [personno, personname] : found.rows) {
-    const Value row[] = {personno, personname, kOrgs[i % 5].first, iso_date(kReferenceDay - rng.between(300, 15000)),
-                         rng.chance(0.95) ? "1" : "2"};
+  for (const auto& person : found.rows) {
+    // Full members (polity 01) joined years ago; probationary ones (02) within the last year.
+    const int days_ago = person[2] == "01" ? rng.between(400, 15000) : rng.between(30, 360);
+    const Value row[] = {person[0], person[1], kOrgs[i % 5].first, iso_date(kReferenceDay - days_ago),
+                         person[2] == "01" ? "1" : "2"};
     members->add_row(row);
     ++i;
   }
@@ -891,6 +896,8 @@ void as_one_unit(rt::db::Connection& conn, Fn&& fn) {
 void seed_demo(rt::db::Connection& conn, int64_t persons, SeedProgress progress) {
   if (persons <= 0) return;
   as_one_unit(conn, [&] {
+    drop_search_indexes(conn, "tc_ge_personinfo");
+    drop_search_indexes(conn, "tc_ge_rpr");
     PopulationWriter writer(conn);
     Rng rng(0x51ED'2024'0630'0001ull);
     int64_t written = 0, households = 0, reported = 0;
@@ -903,10 +910,12 @@ void seed_demo(rt::db::Connection& conn, int64_t persons, SeedProgress progress)
       }
     }
     writer.finish();
+    create_search_indexes(conn);
     if (progress) progress(written);
   });
-  // Fresh statistics let the planner drive the person list from tc_ge_personinfo.
-  conn.execute_script("ANALYZE");
+  // Statistics for the planner, which must choose between name indexes and scans for the
+  // conditions callers append. SQLite samples (analysis_limit) instead of reading every index in full.
+  conn.execute_script(conn.dialect() == rt::db::Dialect::SQLite ? "PRAGMA analysis_limit=1000; ANALYZE;" : "ANALYZE");
 }
 
 void init_database(rt::db::Connection& conn, int64_t demo_persons, SeedProgress progress) {

@@ -204,19 +204,49 @@ const Table kGlobalParm{"ts_globalparm",
                          text("parmdefault", 50)},
                         "parmid"};
 
+// Secondary indexes for the searches. Bulk loads drop and rebuild them: building an index from
+// loaded rows is several times faster than keeping it up to date row by row.
+struct Index {
+  std::string_view name;
+  std::string_view table;
+  std::string_view columns;
+  bool name_search;  // a LIKE search on a name column
+};
+
+const std::vector<Index> kIndexes = {
+    {"ix_personinfo_personname", "tc_ge_personinfo", "personname", true},
+    {"ix_personinfo_rprno", "tc_ge_personinfo", "rprno", false},
+    {"ix_personinfo_idcard", "tc_ge_personinfo", "idcard", false},
+    {"ix_rpr_hostname", "tc_ge_rpr", "hostname", true},
+    {"ix_og_company_compname", "tc_og_company", "compname", true},
+    {"ix_houseinfo_building", "tc_ge_houseinfo", "buildingno, unitno, floorno", false},
+    {"ix_partymember_orgno", "tc_pe_partymember", "orgno", false},
+};
+
 std::string index_sql(Dialect d) {
-  // SQLite applies its LIKE prefix optimisation (PersonName Like '王%') only through an index in
-  // NOCASE collation, because its LIKE ignores ASCII case.
-  const char* name_collate = d == Dialect::SQLite ? " COLLATE NOCASE" : "";
   std::string sql;
-  sql += std::string("CREATE INDEX ix_personinfo_personname ON tc_ge_personinfo (personname") + name_collate + ");\n";
-  sql += "CREATE INDEX ix_personinfo_rprno ON tc_ge_personinfo (rprno);\n";
-  sql += "CREATE INDEX ix_personinfo_idcard ON tc_ge_personinfo (idcard);\n";
-  sql += std::string("CREATE INDEX ix_rpr_hostname ON tc_ge_rpr (hostname") + name_collate + ");\n";
-  sql += std::string("CREATE INDEX ix_og_company_compname ON tc_og_company (compname") + name_collate + ");\n";
-  sql += "CREATE INDEX ix_houseinfo_building ON tc_ge_houseinfo (buildingno, unitno, floorno);\n";
-  sql += "CREATE INDEX ix_partymember_orgno ON tc_pe_partymember (orgno);\n";
+  for (const Index& ix : kIndexes) {
+    sql += "CREATE INDEX IF NOT EXISTS " + std::string(ix.name) + " ON " + std::string(ix.table) + " (" +
+           std::string(ix.columns);
+    // SQLite applies its LIKE prefix optimisation (PersonName Like '王%') only through an index in
+    // NOCASE collation, because its LIKE ignores ASCII case.
+    if (ix.name_search && d == Dialect::SQLite) sql += " COLLATE NOCASE";
+    sql += ");\n";
+  }
   return sql;
+}
+
+template <class Fn>
+void as_one_unit(rt::db::Connection& conn, Fn&& fn) {
+  const bool own = !conn.in_transaction();
+  if (own) conn.begin();
+  try {
+    fn();
+    if (own) conn.commit();
+  } catch (...) {
+    if (own && conn.in_transaction()) conn.rollback();
+    throw;
+  }
 }
 
 }  // namespace
@@ -228,16 +258,18 @@ void create_schema(rt::db::Connection& conn) {
                          &kHouseInfo, &kPartyOrg, &kPartyMember, &kGlobalParm})
     sql += create_table_sql(*t, d);
   sql += index_sql(d);
+  as_one_unit(conn, [&] { conn.execute_script(sql); });
+}
 
-  const bool own = !conn.in_transaction();
-  if (own) conn.begin();
-  try {
-    conn.execute_script(sql);
-    if (own) conn.commit();
-  } catch (...) {
-    if (own && conn.in_transaction()) conn.rollback();
-    throw;
-  }
+void drop_search_indexes(rt::db::Connection& conn, std::string_view table) {
+  std::string sql;
+  for (const Index& ix : kIndexes)
+    if (ix.table == table) sql += "DROP INDEX IF EXISTS " + std::string(ix.name) + ";\n";
+  if (!sql.empty()) as_one_unit(conn, [&] { conn.execute_script(sql); });
+}
+
+void create_search_indexes(rt::db::Connection& conn) {
+  as_one_unit(conn, [&] { conn.execute_script(index_sql(conn.dialect())); });
 }
 
 }  // namespace qf::host

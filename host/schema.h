@@ -3,6 +3,8 @@
 // buildings, party organisations and members, and the global parameters.
 #pragma once
 
+#include <string_view>
+
 #include "runtime/db/connection.h"
 
 namespace qf::host {
@@ -10,5 +12,12 @@ namespace qf::host {
 //! Creates every table and index in one transaction, in the connected database's dialect. The
 //! database must not hold these tables yet (a second call fails with DbError and changes nothing).
 void create_schema(rt::db::Connection& conn);
+
+//! Drops the search indexes of one table (primary keys stay), so that a bulk load into it need not
+//! maintain them row by row. Joins an open transaction. Throws DbError.
+void drop_search_indexes(rt::db::Connection& conn, std::string_view table);
+
+//! Creates every search index that is missing. Joins an open transaction. Throws DbError.
+void create_search_indexes(rt::db::Connection& conn);
 
 }  // namespace qf::host
