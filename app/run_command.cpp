@@ -16,7 +16,7 @@ namespace qf::app {
 const char* const kRunUsage =
     "usage: quarnfield run --db PATH WINDOW [--parm TEXT] [--user NAME] [--userno NO]\n"
     "                      [--answer N]... [--folder PATH | --folder-cancel]... [--opener plain]\n"
-    "                      [--trace] [--screenshot FILE.png] [ACTION]...\n"
+    "                      [--trace] [ACTION]...\n"
     "\n"
     "Opens WINDOW from a host test window (which defines wf_setvalue unless --opener plain),\n"
     "applies the actions in order and prints one JSON object per event on stdout.\n"
@@ -28,9 +28,6 @@ const char* const kRunUsage =
     "  dblclick:CONTROL:OBJECT   double-click a header text (e.g. personname_t) or row:N\n"
     "  close                     ask the window to close\n"
     "  dump:CONTROL:COL,COL,...  print the shown rows\n"
-    "\n"
-    "--screenshot writes a picture of the dialog as it looks after the actions (or as it\n"
-    "looked when it closed); the events printed are the same.\n"
     "\n"
     "Message boxes take the --answer values in order, else 1 for an OK box and the default button\n"
     "otherwise. Exit status: 0 when the run completed, 1 when the database cannot be opened,\n"
@@ -74,8 +71,6 @@ RunOptions parse_run_options(const std::vector<std::string>& args, bool& help) {
       o.plain_opener = true;
     } else if (a == "--trace") {
       o.trace = true;
-    } else if (a == "--screenshot") {
-      o.screenshot = value(i);
     } else if (a == "--module") {
       o.module_path = value(i);
     } else if (a.rfind("--", 0) == 0) {
@@ -121,25 +116,7 @@ rt::Window& make_opener(rt::Runtime& rt, HeadlessServices& services, bool plain)
 
 }  // namespace
 
-// Headless services that also tell an observer about windows opening and closing.
-class ObservedServices : public HeadlessServices {
- public:
-  ObservedServices(std::function<void(const Json&)> emit, RunObserver* observer)
-      : HeadlessServices(std::move(emit)), observer_(observer) {}
-  void window_opened(rt::Window& w) override {
-    HeadlessServices::window_opened(w);
-    if (observer_) observer_->window_opened(w);
-  }
-  void window_closed(rt::Window& w) override {
-    if (observer_) observer_->window_closed(w);
-    HeadlessServices::window_closed(w);
-  }
-
- private:
-  RunObserver* observer_;
-};
-
-int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, RunObserver* observer) {
+int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<Action> actions;
   try {
     for (const std::string& a : options.actions) actions.push_back(parse_action(a));
@@ -161,12 +138,11 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, 
     return 1;
   }
 
-  ObservedServices services([&out](const Json& e) { out << e.dump() << '\n' << std::flush; }, observer);
+  HeadlessServices services([&out](const Json& e) { out << e.dump() << '\n' << std::flush; });
   for (int a : options.answers) services.queue_answer(a);
   for (const auto& f : options.folders) services.queue_folder(f);
 
   rt::Runtime rt(services);
-  if (observer) observer->started(rt);
   rt.sqlca().attach(std::move(connection));
   rt.set_trace(options.trace);
   host::install(rt);
@@ -203,7 +179,6 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, 
   std::optional<rt::Argument> parm;
   if (options.parm) parm = rt::Argument::of(rt::Value(*options.parm));
   rt.open_modal(options.window, parm, &opener);
-  if (observer) observer->finished();
   // Actions after the dialog closed act on the opener (a dump of the caller's list, say).
   drive(opener, false);
 
