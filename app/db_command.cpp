@@ -7,18 +7,24 @@
 
 #include "app/run_command.h"
 #include "host/demo_data.h"
+#include "host/schema.h"
 #include "runtime/db/connection.h"
+#include "runtime/db/pg_connection.h"
 
 namespace qf::app {
 
 const char* const kDbUsage =
-    "usage: quarnfield db init --db PATH [--demo N] [--replace]\n"
+    "usage: quarnfield db init --db PATH|URL [--demo N] [--replace]\n"
     "\n"
-    "Creates the community database at PATH (a SQLite file): the person, household, company, house,\n"
-    "party and parameter tables, the code tables and the global parameters. With --demo N it adds N\n"
-    "persons of deterministic demo data (the same N gives the same rows everywhere) with their\n"
-    "households, work units and further attributes. An existing database is kept unless --replace\n"
-    "is given, which deletes it first.\n";
+    "Creates the community database at PATH (a SQLite file), or in the PostgreSQL database a\n"
+    "postgresql://user@host:port/dbname URL names: the person, household, company, house, party and\n"
+    "parameter tables, the code tables and the global parameters. With --demo N it adds N persons of\n"
+    "deterministic demo data (the same N gives the same rows everywhere, on either engine) with\n"
+    "their households, work units and further attributes. An existing database is kept unless\n"
+    "--replace is given, which deletes the file first, or on PostgreSQL drops this program's tables\n"
+    "and functions (other tables stay). A PostgreSQL database must exist and be UTF-8; create it with\n"
+    "  createdb -E UTF8 --locale=C.UTF-8 -T template0 NAME\n"
+    "so that the name searches can use their trigram indexes.\n";
 
 namespace {
 
@@ -55,7 +61,7 @@ InitOptions parse_init(const std::vector<std::string>& args, bool& help) {
       throw UsageError("unknown argument " + a);
     }
   }
-  if (!help && o.db.empty()) throw UsageError("--db PATH is required");
+  if (!help && o.db.empty()) throw UsageError("--db PATH or --db URL is required");
   return o;
 }
 
@@ -83,8 +89,9 @@ int db_command(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 0;
   }
 
+  const bool server = rt::db::is_server_location(o.db);
   std::error_code ec;
-  if (std::filesystem::exists(o.db, ec)) {
+  if (!server && std::filesystem::exists(o.db, ec)) {
     if (!o.replace) {
       err << "quarnfield db init: " << o.db << " already exists; use --replace to delete and recreate it\n";
       return 1;
@@ -92,8 +99,17 @@ int db_command(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::filesystem::remove(o.db, ec);
     for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(o.db + suffix, ec);
   }
+  const std::string shown = server ? rt::db::pg_url_without_password(o.db) : o.db;
   try {
     auto conn = rt::db::open(o.db);
+    if (server && host::schema_exists(*conn)) {
+      if (!o.replace) {
+        err << "quarnfield db init: " << shown << " already holds the community tables; use --replace to drop and "
+            << "recreate them\n";
+        return 1;
+      }
+      host::drop_schema(*conn);
+    }
     const auto start = std::chrono::steady_clock::now();
     int64_t last_report = 0;
     host::init_database(*conn, o.demo, [&](int64_t done) {
@@ -105,7 +121,9 @@ int db_command(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o.demo > 0) err << "\n";
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out << "created " << o.db << " with " << o.demo << " demo persons in " << seconds << " s\n";
+    out << "created " << shown << " with " << o.demo << " demo persons in " << seconds << " s\n";
+    if (const std::string warning = host::name_search_warning(*conn); !warning.empty())
+      err << "quarnfield db init: warning: " << warning << "\n";
   } catch (const std::exception& e) {
     err << "quarnfield db init: " << e.what() << "\n";
     return 1;

@@ -80,4 +80,8 @@ void HeadlessServices::trace(const std::string& text, int status) {
   emit_(Json{{"event", "trace"}, {"text", text}, {"status", status}});
 }
 
+void HeadlessServices::connection_lost(const std::string& control, const std::string& message) {
+  emit_(Json{{"event", "connection_lost"}, {"control", control}, {"text", message}});
+}
+
 }  // namespace qf::app

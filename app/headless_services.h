@@ -38,6 +38,8 @@ class HeadlessServices : public rt::Services {
   void window_closed(rt::Window& window) override;
   void runtime_error(int number) override;
   void trace(const std::string& text, int status) override;
+  //! {"event":"connection_lost","control":...,"text":...} instead of an error box.
+  void connection_lost(const std::string& control, const std::string& message) override;
 
   void emit(const Json& event) { emit_(event); }
 

@@ -1,11 +1,14 @@
-// quarnfield: the demo host of the dialog library. Commands: db (database set-up) and run (drive a
-// dialog headless and print what it did as JSON Lines).
+// quarnfield: the demo host of the dialog library. Commands: db (database set-up), run (drive a
+// dialog headless and print what it did as JSON Lines) and gui (the desktop demo host).
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/db_command.h"
 #include "app/run_command.h"
+#ifdef QF_WITH_GUI
+#include "app/gui/gui_command.h"
+#endif
 
 namespace {
 
@@ -15,6 +18,7 @@ const char* const kUsage =
     "Commands:\n"
     "  db init   create the community database, optionally with demo data\n"
     "  run       open a dialog headless, apply scripted actions, print its events as JSON Lines\n"
+    "  gui       open the demo host's main window (Qt desktop front end)\n"
     "\n"
     "Run 'quarnfield COMMAND --help' for a command's options.\n";
 
@@ -46,7 +50,23 @@ int main(int argc, char** argv) {
       std::cout << qf::app::kRunUsage;
       return 0;
     }
+    if (!options.screenshot.empty()) {
+#ifdef QF_WITH_GUI
+      return qf::app::run_with_screenshot(options, std::cout, std::cerr);
+#else
+      std::cerr << "quarnfield run: --screenshot needs the desktop front end (built without it)\n";
+      return 2;
+#endif
+    }
     return qf::app::run_dialog(options, std::cout, std::cerr);
+  }
+  if (command == "gui") {
+#ifdef QF_WITH_GUI
+    return qf::app::gui_command(args, std::cout, std::cerr);
+#else
+    std::cerr << "quarnfield gui: this program was built without the desktop front end\n";
+    return 2;
+#endif
   }
   std::cerr << "quarnfield: unknown command '" << command << "'\n" << kUsage;
   return 2;

@@ -8,18 +8,22 @@
 
 #include "app/actions.h"
 #include "app/headless_services.h"
+#include "app/parameters.h"
 #include "host/host.h"
+#include "host/parameter_globals.h"
 #include "runtime/db/connection.h"
 
 namespace qf::app {
 
 const char* const kRunUsage =
-    "usage: quarnfield run --db PATH WINDOW [--parm TEXT] [--user NAME] [--userno NO]\n"
+    "usage: quarnfield run --db PATH WINDOW [--parm TEXT | --parm-json OBJECT] [--user NAME] [--userno NO]\n"
+    "                      [--commno NO]\n"
     "                      [--answer N]... [--folder PATH | --folder-cancel]... [--opener plain]\n"
-    "                      [--trace] [ACTION]...\n"
+    "                      [--trace] [--screenshot FILE.png] [ACTION]...\n"
     "\n"
     "Opens WINDOW from a host test window (which defines wf_setvalue unless --opener plain),\n"
-    "applies the actions in order and prints one JSON object per event on stdout.\n"
+    "applies the actions in order and prints one JSON object per event on stdout. PATH is a\n"
+    "SQLite file or a postgresql://user@host/dbname URL.\n"
     "\n"
     "Actions:\n"
     "  key:CONTROL:KEY           KEY is Enter, Space, Escape, Up, Down, Home, End, PageUp or PageDown\n"
@@ -28,6 +32,18 @@ const char* const kRunUsage =
     "  dblclick:CONTROL:OBJECT   double-click a header text (e.g. personname_t) or row:N\n"
     "  close                     ask the window to close\n"
     "  dump:CONTROL:COL,COL,...  print the shown rows\n"
+    "  check:CONTROL:N           tick or untick the check box of row N, as a click on it does\n"
+    "\n"
+    "--parm-json passes a record instead of a text, named by its keys, e.g. a str_multiselect:\n"
+    "  '{\"s_dw\":\"dddw_gb_polity\",\"s_str\":\"群众\",\"s_filter\":\"\",\"b_group\":false}'\n"
+    "A struc_vote opens a w_modify whose list \"caller\" shows LIST; the opener's \"caller\" shows its rows:\n"
+    "  '{\"ls_data\":\"王\",\"ls_where\":null,\"list\":\"d_ds_volunteer_f\"}'\n"
+    "A DataWindow control \"caller\" is made on the opener and retrieved before the open:\n"
+    "  '{\"dataobject\":\"d_partymember_select\"}'\n"
+    "A record closing a dialog prints as a JSON object with its fields.\n"
+    "\n"
+    "--screenshot writes a picture of the dialog as it looks after the actions (or as it\n"
+    "looked when it closed); the events printed are the same.\n"
     "\n"
     "Message boxes take the --answer values in order, else 1 for an OK box and the default button\n"
     "otherwise. Exit status: 0 when the run completed, 1 when the database cannot be opened,\n"
@@ -48,10 +64,14 @@ RunOptions parse_run_options(const std::vector<std::string>& args, bool& help) {
       o.db = value(i);
     } else if (a == "--parm") {
       o.parm = value(i);
+    } else if (a == "--parm-json") {
+      o.parm_json = value(i);
     } else if (a == "--user") {
       o.user = value(i);
     } else if (a == "--userno") {
       o.userno = value(i);
+    } else if (a == "--commno") {
+      o.commno = value(i);
     } else if (a == "--answer") {
       const std::string& v = value(i);
       try {
@@ -71,6 +91,8 @@ RunOptions parse_run_options(const std::vector<std::string>& args, bool& help) {
       o.plain_opener = true;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--screenshot") {
+      o.screenshot = value(i);
     } else if (a == "--module") {
       o.module_path = value(i);
     } else if (a.rfind("--", 0) == 0) {
@@ -84,6 +106,7 @@ RunOptions parse_run_options(const std::vector<std::string>& args, bool& help) {
   if (help) return o;
   if (o.db.empty()) throw UsageError("--db PATH is required");
   if (o.window.empty()) throw UsageError("WINDOW is required");
+  if (o.parm && o.parm_json) throw UsageError("--parm and --parm-json exclude each other");
   return o;
 }
 
@@ -116,10 +139,30 @@ rt::Window& make_opener(rt::Runtime& rt, HeadlessServices& services, bool plain)
 
 }  // namespace
 
-int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err) {
+// Headless services that also tell an observer about windows opening and closing.
+class ObservedServices : public HeadlessServices {
+ public:
+  ObservedServices(std::function<void(const Json&)> emit, RunObserver* observer)
+      : HeadlessServices(std::move(emit)), observer_(observer) {}
+  void window_opened(rt::Window& w) override {
+    HeadlessServices::window_opened(w);
+    if (observer_) observer_->window_opened(w);
+  }
+  void window_closed(rt::Window& w) override {
+    if (observer_) observer_->window_closed(w);
+    HeadlessServices::window_closed(w);
+  }
+
+ private:
+  RunObserver* observer_;
+};
+
+int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, RunObserver* observer) {
   std::vector<Action> actions;
+  std::optional<ObjectParameter> object_parm;
   try {
     for (const std::string& a : options.actions) actions.push_back(parse_action(a));
+    if (options.parm_json) object_parm = parse_object_parameter(*options.parm_json);
   } catch (const UsageError& e) {
     err << "quarnfield run: " << e.what() << "\n";
     return 2;
@@ -138,17 +181,20 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
 
-  HeadlessServices services([&out](const Json& e) { out << e.dump() << '\n' << std::flush; });
+  ObservedServices services([&out](const Json& e) { out << e.dump() << '\n' << std::flush; }, observer);
   for (int a : options.answers) services.queue_answer(a);
   for (const auto& f : options.folders) services.queue_folder(f);
 
   rt::Runtime rt(services);
+  if (observer) observer->started(rt);
   rt.sqlca().attach(std::move(connection));
   rt.set_trace(options.trace);
   host::install(rt);
+  host::load_parameter_globals(rt.sqlca());
   host::Globals& g = host::globals();
   if (options.user) g.gs_username = rt::Value(*options.user);
   if (options.userno) g.gs_userno = rt::Value(*options.userno);
+  if (options.commno) g.gs_commno = rt::Value(*options.commno);
 
   try {
     rt.load_module(options.module_path.empty() ? default_module_path() : options.module_path);
@@ -178,7 +224,9 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err) 
   rt::Window& opener = make_opener(rt, services, options.plain_opener);
   std::optional<rt::Argument> parm;
   if (options.parm) parm = rt::Argument::of(rt::Value(*options.parm));
+  if (object_parm) parm = build_object_parameter(*object_parm, rt, &opener);
   rt.open_modal(options.window, parm, &opener);
+  if (observer) observer->finished();
   // Actions after the dialog closed act on the opener (a dump of the caller's list, say).
   drive(opener, false);
 

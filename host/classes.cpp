@@ -2,7 +2,13 @@
 // of every dialog). Their tables are registered with the runtime as built-in classes; the dialogs'
 // scripts run these first, through the same entry contract as the module's own scripts.
 #include "host/code_tables.h"
+#include "host/d_ds_partymember_f.h"
+#include "host/d_ds_volunteer_f.h"
+#include "host/d_partymember_select.h"
+#include "host/dddw_pe_orgname.h"
 #include "host/host.h"
+#include "host/w_datasynchro.h"
+#include "host/w_modify.h"
 #include "runtime/script.h"
 
 namespace qf::host {
@@ -52,6 +58,12 @@ void install(rt::Runtime& rt) {
   register_code_table_objects();
   rt.register_builtin_class("w_response", &response_table);
   rt.register_builtin_class("uo_button", &button_table);
+  rt.register_builtin_class("w_datasynchro", &w_datasynchro_table);
+  rt.register_builtin_class("w_modify", &w_modify_table);
+  // The party and person-list objects the multi-select dialogs work with.
+  for (rt::DataObjectDef (*make)() : {&make_dddw_pe_orgname, &make_d_partymember_select, &make_d_ds_volunteer_f,
+                                      &make_d_ds_partymember_f})
+    rt::DataObjectRegistry::instance().add(make());
   rt::Window& main = rt.create_host_window("w_main", nullptr);
   main.set("title", "Quarnfield");
   main.define_function("wf_setstatus", [&rt](std::vector<rt::Argument>& args) {

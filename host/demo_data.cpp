@@ -15,6 +15,7 @@
 
 #include "host/code_tables.h"
 #include "host/schema.h"
+#include "host/w_datasynchro.h"
 
 namespace qf::host {
 
@@ -910,12 +911,18 @@ void seed_demo(rt::db::Connection& conn, int64_t persons, SeedProgress progress)
       }
     }
     writer.finish();
+    // A trigram index over a million names builds several times faster with room to sort in
+    // memory; the setting ends with the transaction.
+    if (conn.dialect() == rt::db::Dialect::PostgreSQL) conn.execute_script("SET LOCAL maintenance_work_mem = '256MB'");
     create_search_indexes(conn);
     if (progress) progress(written);
   });
   // Statistics for the planner, which must choose between name indexes and scans for the
   // conditions callers append. SQLite samples (analysis_limit) instead of reading every index in full.
-  conn.execute_script(conn.dialect() == rt::db::Dialect::SQLite ? "PRAGMA analysis_limit=1000; ANALYZE;" : "ANALYZE");
+  // A PostgreSQL database may hold much else (other schemas, other programs): only the loaded tables.
+  conn.execute_script(conn.dialect() == rt::db::Dialect::SQLite
+                          ? "PRAGMA analysis_limit=1000; ANALYZE;"
+                          : "ANALYZE tc_ge_personinfo, tc_ge_company, tc_ge_personotherinfo, tc_ge_rpr");
 }
 
 void init_database(rt::db::Connection& conn, int64_t demo_persons, SeedProgress progress) {
@@ -927,6 +934,7 @@ void init_database(rt::db::Connection& conn, int64_t demo_persons, SeedProgress 
     seed_houses(conn);
     seed_party(conn);
     seed_global_parameters(conn);
+    seed_sync_parameters(conn);
   });
 }
 

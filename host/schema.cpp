@@ -1,7 +1,9 @@
 // The community database schema. Tables are declared once as column lists and rendered per
 // dialect: SQLite stores dates as ISO text "yyyy-mm-dd" in columns declared date (whose numeric
 // affinity leaves such text untouched) and keeps the small per-person side tables WITHOUT ROWID, so
-// the person list's joins find them with one b-tree probe.
+// the person list's joins find them with one b-tree probe. PostgreSQL stores real dates, gets the
+// database functions the person list calls (SQLite has them registered on every connection) and
+// searches names through trigram indexes, which serve "Like '%...%'" as well as prefixes.
 #include "host/schema.h"
 
 #include <string>
@@ -204,6 +206,11 @@ const Table kGlobalParm{"ts_globalparm",
                          text("parmdefault", 50)},
                         "parmid"};
 
+// The synchronisation settings of w_datasynchro: one row, syncid 1.
+const Table kSyncParm{"ts_syncparm",
+                      {integer("syncid", "NOT NULL"), text("serverip", 64), integer("serverport"), text("syncuser", 30)},
+                      "syncid"};
+
 // Secondary indexes for the searches. Bulk loads drop and rebuild them: building an index from
 // loaded rows is several times faster than keeping it up to date row by row.
 struct Index {
@@ -226,8 +233,14 @@ const std::vector<Index> kIndexes = {
 std::string index_sql(Dialect d) {
   std::string sql;
   for (const Index& ix : kIndexes) {
-    sql += "CREATE INDEX IF NOT EXISTS " + std::string(ix.name) + " ON " + std::string(ix.table) + " (" +
-           std::string(ix.columns);
+    sql += "CREATE INDEX IF NOT EXISTS " + std::string(ix.name) + " ON " + std::string(ix.table);
+    if (ix.name_search && d == Dialect::PostgreSQL) {
+      // A b-tree cannot serve a search for a part of a name; a trigram index can, for patterns of
+      // three or more characters (shorter ones scan, with the same rows as a result).
+      sql += " USING gin (" + std::string(ix.columns) + " gin_trgm_ops);\n";
+      continue;
+    }
+    sql += " (" + std::string(ix.columns);
     // SQLite applies its LIKE prefix optimisation (PersonName Like '王%') only through an index in
     // NOCASE collation, because its LIKE ignores ASCII case.
     if (ix.name_search && d == Dialect::SQLite) sql += " COLLATE NOCASE";
@@ -235,6 +248,26 @@ std::string index_sql(Dialect d) {
   }
   return sql;
 }
+
+const Table* const kTables[] = {&kPersonInfo, &kCompany,  &kPersonOtherInfo, &kCodes,     &kOgCompany, &kRpr,
+                                &kBuilding,   &kHouseInfo, &kPartyOrg,        &kPartyMember, &kGlobalParm,
+                                &kSyncParm};
+
+// The database functions of the person list, as the SQLite connection registers them: today() is
+// the session's current date (the session runs in the desk's time zone), f_getpersonage the whole
+// years from birth to a day, null when either is null. Written as single SQL expressions so that
+// the planner inlines them into a query over a million rows; not STRICT, which would prevent that
+// (a null argument still gives null).
+constexpr std::string_view kPgFunctions = R"(
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+CREATE OR REPLACE FUNCTION today() RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT current_date';
+CREATE OR REPLACE FUNCTION f_getpersonage(on_day date, birth date) RETURNS integer
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT (extract(year FROM on_day) - extract(year FROM birth))::integer
+         - CASE WHEN (extract(month FROM on_day), extract(day FROM on_day))
+                     < (extract(month FROM birth), extract(day FROM birth)) THEN 1 ELSE 0 END
+$$;
+)";
 
 template <class Fn>
 void as_one_unit(rt::db::Connection& conn, Fn&& fn) {
@@ -254,11 +287,55 @@ void as_one_unit(rt::db::Connection& conn, Fn&& fn) {
 void create_schema(rt::db::Connection& conn) {
   const Dialect d = conn.dialect();
   std::string sql;
-  for (const Table* t : {&kPersonInfo, &kCompany, &kPersonOtherInfo, &kCodes, &kOgCompany, &kRpr, &kBuilding,
-                         &kHouseInfo, &kPartyOrg, &kPartyMember, &kGlobalParm})
-    sql += create_table_sql(*t, d);
+  if (d == Dialect::PostgreSQL) {
+    // Names are Chinese: a database in another encoding would refuse them, or store bytes that
+    // searches cannot match.
+    auto encoding = conn.select_one("SHOW server_encoding");
+    if (!encoding || encoding->at(0).to_text() != "UTF8")
+      throw rt::db::DbError("The database must be created with the UTF8 encoding, not " +
+                            (encoding ? encoding->at(0).to_text() : std::string("an unknown one")) +
+                            " (createdb -E UTF8 --locale=C.UTF-8 -T template0 NAME)");
+    sql += kPgFunctions;
+  }
+  for (const Table* t : kTables) sql += create_table_sql(*t, d);
   sql += index_sql(d);
   as_one_unit(conn, [&] { conn.execute_script(sql); });
+}
+
+bool schema_exists(rt::db::Connection& conn) {
+  // PostgreSQL: only the schema that create_schema writes to (the first of the search path), so
+  // that tables of the same name further along the path are neither reported nor dropped.
+  auto row = conn.select_one(conn.dialect() == Dialect::PostgreSQL
+                                 ? "SELECT count(*) > 0 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                   "AND tablename = 'tc_ge_personinfo'"
+                                 : "SELECT count(*) > 0 FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = 'tc_ge_personinfo'");
+  return row && row->at(0).to_double() != 0;
+}
+
+void drop_schema(rt::db::Connection& conn) {
+  std::string prefix;
+  if (conn.dialect() == Dialect::PostgreSQL) {
+    auto schema = conn.select_one("SELECT quote_ident(current_schema())");
+    if (!schema || schema->at(0).is_null()) throw rt::db::DbError("No schema to drop the tables from (search_path)");
+    prefix = schema->at(0).to_text() + ".";
+  }
+  std::string sql;
+  for (const Table* t : kTables) sql += "DROP TABLE IF EXISTS " + prefix + std::string(t->name) + ";\n";
+  if (conn.dialect() == Dialect::PostgreSQL)
+    sql += "DROP FUNCTION IF EXISTS " + prefix + "today();\nDROP FUNCTION IF EXISTS " + prefix +
+           "f_getpersonage(date, date);\n";
+  as_one_unit(conn, [&] { conn.execute_script(sql); });
+}
+
+std::string name_search_warning(rt::db::Connection& conn) {
+  if (conn.dialect() != Dialect::PostgreSQL) return {};
+  auto trigrams = conn.select_one("SELECT coalesce(array_length(show_trgm('王秀英'), 1), 0)");
+  if (trigrams && trigrams->at(0).to_double() > 0) return {};
+  auto ctype = conn.select_one("SHOW lc_ctype");
+  return "the database's character classification (LC_CTYPE " + (ctype ? ctype->at(0).to_text() : std::string("?")) +
+         ") does not count Chinese characters as letters, so the name indexes cannot narrow a search and every "
+         "search reads all rows; create the database with --locale=C.UTF-8 for fast searches";
 }
 
 void drop_search_indexes(rt::db::Connection& conn, std::string_view table) {

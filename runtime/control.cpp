@@ -2,6 +2,7 @@
 #include "runtime/control.h"
 
 #include "runtime/runtime.h"
+#include "runtime/services.h"
 
 namespace qf::rt {
 
@@ -17,6 +18,11 @@ DataWindowControl::~DataWindowControl() { dw_.set_listener(nullptr); }
 bool DataWindowControl::set_dataobject(std::string_view name) {
   set("dataobject", Value(name));
   return dw_.set_dataobject(name);
+}
+
+int DataWindowControl::setredraw(bool on) {
+  set("redraw", on);
+  return 1;
 }
 
 void DataWindowControl::rowfocuschanged(int64_t row) {
@@ -38,6 +44,11 @@ void DataWindowControl::properties_changed() {
 
 void DataWindowControl::working(DataWindowWork what, int64_t done) {
   if (view_) view_->working(what, done);
+}
+
+void DataWindowControl::connection_lost(const std::string& message) {
+  if (view_) view_->connection_lost(message);
+  rt_.services().connection_lost(name(), message);
 }
 
 int DataWindowControl::on_itemchanged(void* self, int64_t row, int column, const std::string& text) {

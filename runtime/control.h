@@ -62,6 +62,10 @@ class DataWindowControl : public Control, private DataWindowListener {
 
   //! Views (the GUI) listen here; the control itself forwards rowfocuschanged to its script.
   void set_view_listener(DataWindowListener* l) { view_ = l; }
+  //! Switches repainting off or on through the "redraw" property (true when never set): a view
+  //! shows nothing of the changes made while it is off and repaints once when it comes back on.
+  //! Returns 1.
+  int setredraw(bool on);
 
  private:
   void rowfocuschanged(int64_t row) override;
@@ -69,6 +73,7 @@ class DataWindowControl : public Control, private DataWindowListener {
   void row_changed(int64_t row) override;
   void properties_changed() override;
   void working(DataWindowWork what, int64_t done) override;
+  void connection_lost(const std::string& message) override;
   static int on_itemchanged(void* self, int64_t row, int column, const std::string& text);
 
   Runtime& rt_;

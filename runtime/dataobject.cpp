@@ -59,6 +59,12 @@ int DataObjectDef::column_index(std::string_view n) const {
   return -1;
 }
 
+const PositionDef* DataObjectDef::position(std::string_view n) const {
+  for (const PositionDef& p : positions)
+    if (iequal_ascii(p.name, n)) return &p;
+  return nullptr;
+}
+
 DataObjectRegistry& DataObjectRegistry::instance() {
   static DataObjectRegistry registry;
   return registry;

@@ -31,6 +31,7 @@ struct EditStyle {
   std::string child_object;
   std::string display_column = "tname";
   std::string data_column = "tcode";
+  bool allow_edit = false;  //!< DropDown: text typed into the cell is taken as well as the list's values
   // ValueList: (display text, stored value) pairs, in order.
   std::vector<std::pair<std::string, std::string>> values;
   // CheckBox: the stored values for on and off.
@@ -79,6 +80,7 @@ struct ColumnDef {
   FieldExpressions expr;
   bool updatable = false;
   bool key = false;
+  bool protect = false;  //!< users cannot edit it (views open no editor); scripts' setitem still can
 };
 
 //! A computed field: not in the row store, evaluated per row (e.g. rowno = "getrow()").
@@ -107,6 +109,19 @@ struct FontDef {
   int charset = 134;
 };
 
+//! One of the side-by-side presentations of a column in an n-up layout: column `column` shown at
+//! `position` (1..rows_per_line) of each line under its own name ("tno_2"), with its own place,
+//! font and expressions. Expressions left empty fall back to the column's.
+struct PositionDef {
+  std::string name;
+  std::string column;
+  int position = 1;
+  int x = 0;              //!< layout units, from the left edge of the line
+  int display_width = 0;  //!< layout units
+  FontDef font;
+  FieldExpressions expr;
+};
+
 //! The query of a data object: SQL per dialect. Empty = external source (rows inserted by scripts,
 //! or stored rows).
 struct QueryDef {
@@ -122,6 +137,9 @@ struct DataObjectDef {
   std::vector<ColumnDef> columns;
   std::vector<ComputedDef> computed;
   std::vector<TextDef> texts;
+  //! NUp: the presentations of each column at each position of a line, in position order
+  //! (empty: a view shows every shown column at every position from the column's own layout).
+  std::vector<PositionDef> positions;
   QueryDef query;
   std::vector<std::vector<Value>> stored_rows;  //!< rows held in the object itself (preset lists)
   std::string update_table;                     //!< "" = not updatable
@@ -133,6 +151,8 @@ struct DataObjectDef {
 
   //! Index of a column by name (case-insensitive), or -1.
   int column_index(std::string_view name) const;
+  //! The presentation of that name (case-insensitive), or nullptr.
+  const PositionDef* position(std::string_view name) const;
 };
 
 //! Process-wide registry of data objects by name (case-insensitive).

@@ -46,6 +46,9 @@ class DataWindowListener {
   //! rows while a retrieve streams, -1 when it ends (also when it fails). Views show a busy state
   //! from it; a listener may repaint but must not call back into the DataWindow.
   virtual void working(DataWindowWork /*what*/, int64_t /*done*/) {}
+  //! A retrieve failed because the database server could not be reached; message as in the
+  //! transaction's sqlerrtext. Comes after rows_reset, when the rows are gone.
+  virtual void connection_lost(const std::string& /*message*/) {}
 };
 
 class DataWindow {
@@ -86,6 +89,10 @@ class DataWindow {
   //! transaction (sqlcode -1), all modification state kept. An UPDATE or DELETE that finds no row
   //! fails as well. The caller commits or rolls back.
   int update();
+  //! As update(); with reset_flags false a success keeps the modification state, so that a caller
+  //! writing several DataWindows in one unit can roll back when a later one fails and write the
+  //! same changes again. Such a caller calls reset_update() on each after its commit.
+  int update(bool reset_flags);
   //! Applies the pending edit (see set_edit_text): converts the text to the column type (-1 when it
   //! does not convert), asks the itemchanged hook (0 apply, 1 reject: -1, 2 accept without
   //! applying), and clears the edit. A setitem on the same cell inside the hook replaces the edit.

@@ -31,14 +31,14 @@ int compare_values(const Value& a, const Value& b) {
   return Value::compare(a, b);
 }
 
+}  // namespace
+
 // Everything one comparison of two row ids needs, prepared before the sort starts.
 struct PreparedKey {
   const SortKey* key = nullptr;
   const CollationKeys* text = nullptr;
   std::vector<Value> computed;  // by row id
 };
-
-}  // namespace
 
 bool DataWindowState::parse_sort(std::string_view spec, std::vector<SortKey>& keys) const {
   std::vector<SortKey> out;
@@ -129,6 +129,63 @@ void DataWindowState::apply_sort(int64_t current) {
     prepared.push_back(std::move(p));
   }
 
+  if (prepared.size() == 1 && prepared[0].text) {
+    sort_by_text_key(*prepared[0].text, prepared[0].key->index, prepared[0].key->descending);
+  } else {
+    sort_by_keys(prepared);
+  }
+
+  // The unfiltered order takes the new order in the places the primary rows held in it.
+  if (filtered.empty()) {
+    order = primary;
+  } else {
+    std::vector<uint8_t> shown(store.size(), 0);
+    for (uint32_t id : primary) shown[id] = 1;
+    size_t next = 0;
+    for (uint32_t& id : order)
+      if (shown[id]) id = primary[next++];
+  }
+}
+
+// The header sort's case, one text column: most comparisons are settled by the first eight bytes of
+// the collation keys compared as one integer, so the sort rarely reaches memcmp. Nulls come first
+// ascending and last descending, as the general comparison orders them.
+void DataWindowState::sort_by_text_key(const CollationKeys& keys, int column, bool descending) {
+  struct Item {
+    uint64_t prefix;
+    uint32_t id;
+  };
+  auto prefix_of = [](std::string_view key) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v = (v << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    return v;
+  };
+  std::vector<Item> items;
+  std::vector<uint32_t> nulls;
+  items.reserve(primary.size());
+  for (uint32_t id : primary) {
+    if (store.is_null(column, id))
+      nulls.push_back(id);
+    else
+      items.push_back({prefix_of(keys.key(id)), id});
+  }
+  auto less = [&keys](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return keys.key(a.id) < keys.key(b.id);
+  };
+  if (descending)
+    std::stable_sort(items.begin(), items.end(), [&less](const Item& a, const Item& b) { return less(b, a); });
+  else
+    std::stable_sort(items.begin(), items.end(), less);
+  size_t next = 0;
+  if (!descending)
+    for (uint32_t id : nulls) primary[next++] = id;
+  for (const Item& item : items) primary[next++] = item.id;
+  if (descending)
+    for (uint32_t id : nulls) primary[next++] = id;
+}
+
+void DataWindowState::sort_by_keys(const std::vector<PreparedKey>& prepared) {
   auto compare_one = [this](const PreparedKey& p, uint32_t a, uint32_t b) -> int {
     if (p.key->computed) return compare_values(p.computed[a], p.computed[b]);
     int c = p.key->index;
@@ -150,17 +207,6 @@ void DataWindowState::apply_sort(int64_t current) {
     }
     return false;
   });
-
-  // The unfiltered order takes the new order in the places the primary rows held in it.
-  if (filtered.empty()) {
-    order = primary;
-  } else {
-    std::vector<uint8_t> shown(store.size(), 0);
-    for (uint32_t id : primary) shown[id] = 1;
-    size_t next = 0;
-    for (uint32_t& id : order)
-      if (shown[id]) id = primary[next++];
-  }
 }
 
 int DataWindow::setfilter(std::string_view expression) {

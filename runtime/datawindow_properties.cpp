@@ -161,6 +161,13 @@ void DataWindow::init_presentation() {
     declare(c.name, "background.color", c.expr.background, "");
     declare(c.name, "font.weight", c.expr.font_weight, std::to_string(d->detail_font.weight));
   }
+  // A presentation's own expressions win over its column's (tno_2 may hide where tno_1 does not).
+  for (const PositionDef& p : d->positions) {
+    declare(p.name, "visible", p.expr.visible, "1");
+    declare(p.name, "color", p.expr.color, "0");
+    declare(p.name, "background.color", p.expr.background, "");
+    declare(p.name, "font.weight", p.expr.font_weight, std::to_string(p.font.weight));
+  }
 }
 
 bool DataWindow::read_only() const { return pres_->read_only; }
@@ -223,6 +230,9 @@ std::string DataWindow::describe(std::string_view what) const {
         }
         case K::Computed: return std::to_string(x ? d->computed[obj.index].x : d->computed[obj.index].display_width);
         case K::Text: return std::to_string(x ? d->texts[obj.index].x : d->texts[obj.index].width);
+        case K::Presentation:
+          if (const PositionDef* pos = d->position(obj_name)) return std::to_string(x ? pos->x : pos->display_width);
+          return "!";
         default: return "!";
       }
     }

@@ -182,6 +182,7 @@ int64_t DataWindow::retrieve() {
   st.clear_rows();
   std::string sql = select_sql();
   std::string failure;
+  bool unreachable = false;  // the server, not the statement, failed
   if (!trans_->connection()) {
     failure = "The transaction is not connected.";
   } else if (sql.empty()) {
@@ -190,6 +191,9 @@ int64_t DataWindow::retrieve() {
     try {
       StoreSink sink(st.store, *st.def, listener_);
       trans_->connection()->query(sql, sink);
+    } catch (const db::DbError& e) {
+      failure = e.what();
+      unreachable = e.connection_lost();
     } catch (const std::exception& e) {
       failure = e.what();
     }
@@ -199,6 +203,7 @@ int64_t DataWindow::retrieve() {
     trans_->set_status(-1, failure);
     notice.reset();
     notify_rows_reset();
+    if (unreachable && listener_) listener_->connection_lost(failure);
     return -1;
   }
   st.adopt_loaded_rows();

@@ -67,6 +67,8 @@ struct SortKey {
 
 //! Collation keys of one text column, by row id, built when a sort first needs them. Covers ids
 //! below ends.size(); dropped whenever an item of the column changes.
+struct PreparedKey;  // one sort key made ready for comparing (datawindow_filter_sort.cpp)
+
 struct CollationKeys {
   std::string arena;
   std::vector<uint32_t> ends;
@@ -133,6 +135,8 @@ struct DataWindowState {
   void apply_filter(int64_t current);
   //! Stable sort of the primary buffer by sort_keys.
   void apply_sort(int64_t current);
+  void sort_by_text_key(const CollationKeys& keys, int column, bool descending);
+  void sort_by_keys(const std::vector<PreparedKey>& prepared);
   //! Parses "col A, col2 D" / "#3 A" into keys; false when a name is unknown or a direction bad.
   bool parse_sort(std::string_view spec, std::vector<SortKey>& keys) const;
   //! Drops cached collation keys of a column whose items changed.

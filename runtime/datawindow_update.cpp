@@ -25,7 +25,9 @@ class UpdateFailed : public std::runtime_error {
 
 }  // namespace
 
-int DataWindow::update() {
+int DataWindow::update() { return update(true); }
+
+int DataWindow::update(bool reset_flags) {
   DataWindowState& st = *state_;
   const DataObjectDef* d = st.def;
   if (!d || !trans_) return -1;
@@ -106,7 +108,7 @@ int DataWindow::update() {
   } catch (const std::exception& e) {
     return fail(e.what());
   }
-  reset_update();
+  if (reset_flags) reset_update();
   trans_->set_status(0);
   return 1;
 }

@@ -15,4 +15,8 @@ int button_count(Buttons b) {
   return 1;
 }
 
+void Services::connection_lost(const std::string& /*control*/, const std::string& message) {
+  messagebox(MessageBoxRequest{"错误", message, Icon::StopSign, Buttons::Ok, 1});
+}
+
 }  // namespace qf::rt

@@ -42,6 +42,10 @@ class Services {
   virtual void window_closed(Window& /*window*/) {}
   virtual void runtime_error(int /*number*/) {}
   virtual void trace(const std::string& /*text*/, int /*status*/) {}
+  //! A DataWindow's retrieve failed because the database server could not be reached (the
+  //! connection was lost and could not be made again). The scripts see only -1 and go on as if
+  //! nothing was found, so the user is told here. The default shows an error box with the message.
+  virtual void connection_lost(const std::string& control, const std::string& message);
 };
 
 }  // namespace qf::rt

@@ -36,6 +36,15 @@ void Window::destroy_controls() {
   controls_.clear();
 }
 
+void Window::destroy_children(const Object& parent) {
+  for (auto it = controls_.end(); it != controls_.begin();) {
+    --it;
+    if ((*it)->parent() != &parent) continue;
+    released_.push_back(std::move(*it));
+    it = controls_.erase(it);
+  }
+}
+
 const WindowFunction* Window::function(std::string_view name) const {
   auto it = functions_.find(std::string(name));
   return it == functions_.end() ? nullptr : &it->second;

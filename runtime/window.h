@@ -52,6 +52,9 @@ class Window : public Object {
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
   //! Removes the controls from the window (in reverse creation order); they are freed with the window.
   void destroy_controls();
+  //! Removes the controls whose parent is `parent` (a tab control's pages, a page's controls), in
+  //! reverse creation order; like destroy_controls, they are freed with the window.
+  void destroy_children(const Object& parent);
 
   void define_function(std::string name, WindowFunction fn) { functions_[std::move(name)] = std::move(fn); }
   const WindowFunction* function(std::string_view name) const;

@@ -8,6 +8,13 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # PostgreSQL: libpq for the server backend; the server and its contrib modules (pg_trgm) for
+  # the throw-away server the tests and benchmarks start (scripts/pg_test_server.sh).
+  libpq-dev postgresql postgresql-contrib
+  # The desktop front end: Qt 6 Widgets, SVG (our icons), SQL with SQLite (the GUI benchmark's
+  # comparison), the offscreen platform (screenshots and GUI tests without a display), and a CJK
+  # font so that Chinese never shows as boxes.
+  qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-qpa-plugins fonts-noto-cjk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -20,8 +20,13 @@ namespace qf::rt::db {
 //! A statement the database refused, or a connection that failed; what() carries the database's message.
 class DbError : public std::runtime_error {
  public:
+  //! code() of an error that says the server cannot be reached (refused, lost), not that it
+  //! refused a statement.
+  static constexpr int kConnectionLost = -100;
+
   explicit DbError(const std::string& message, int code = -1) : std::runtime_error(message), code_(code) {}
   int code() const { return code_; }
+  bool connection_lost() const { return code_ == kConnectionLost; }
 
  private:
   int code_;
@@ -77,5 +82,9 @@ class Connection {
 //! Opens a connection from a location: a PostgreSQL URL ("postgresql://...") or a SQLite file path.
 //! Throws DbError with a message fit for the user when the database cannot be opened.
 std::unique_ptr<Connection> open(const std::string& location);
+
+//! Whether a location names a PostgreSQL server ("postgresql://" or "postgres://", in any case)
+//! rather than a SQLite file.
+bool is_server_location(std::string_view location);
 
 }  // namespace qf::rt::db

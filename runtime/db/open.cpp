@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "runtime/db/connection.h"
+#include "runtime/db/pg_connection.h"
 #include "runtime/db/sqlite_connection.h"
 
 namespace qf::rt::db {
@@ -18,9 +19,18 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
+bool is_server_location(std::string_view location) {
+  return starts_with_nocase(location, "postgresql://") || starts_with_nocase(location, "postgres://");
+}
+
 std::unique_ptr<Connection> open(const std::string& location) {
-  if (starts_with_nocase(location, "postgresql://") || starts_with_nocase(location, "postgres://"))
-    throw DbError("PostgreSQL is not available in this build yet");
+  if (is_server_location(location)) {
+    // libpq accepts the scheme in lower case only; the rest of the URL is passed on untouched.
+    const size_t colon = location.find(':');
+    std::string url = location;
+    for (size_t i = 0; i < colon; ++i) url[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    return PgConnection::open_url(url);
+  }
   return SqliteConnection::open_file(location);
 }
 

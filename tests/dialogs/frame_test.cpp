@@ -1,6 +1,8 @@
 // The module's class tables and the script entry contract, read through dlopen as the runtime reads them.
 #include <dlfcn.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "app/headless_services.h"
@@ -80,12 +82,15 @@ TEST_F(Module, SlotIsAssignedOnceAndTheSlotEntryRewrittenPerHandle) {
   EXPECT_EQ(first.class_number_at(slot), 12);
 }
 
-// A live picker in-process, for the entry contract's error paths.
-class Contract : public ::testing::Test {
+// A live picker in-process, for the entry contract's error paths, over a database on each engine.
+class Contract : public qf::test::EngineTest {
  protected:
   void SetUp() override {
-    qf::test::make_person_db(dir_.file("c.db"), {{.personno = "P1", .name = "王秀英"}, {.personno = "P2", .name = "王秀珍"}});
-    rt_.sqlca().attach(qf::rt::db::open(dir_.file("c.db")));
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db_.emplace(engine());
+    qf::test::make_person_db(db_->location(), {{.personno = "P1", .name = "王秀英"}, {.personno = "P2", .name = "王秀珍"}});
+    rt_.sqlca().attach(db_->open());
     qf::host::install(rt_);
     rt_.load_module(QF_MODULE_PATH);
     opener_ = &rt_.create_host_window("w_caller", nullptr);
@@ -97,7 +102,7 @@ class Contract : public ::testing::Test {
   }
   qf::rt::DataWindowControl& list() { return dynamic_cast<qf::rt::DataWindowControl&>(*window_->find_control("dw_1")); }
 
-  qf::test::TempDir dir_;
+  std::optional<qf::test::TestDatabase> db_;
   std::vector<Json> events_;
   HeadlessServices services_{[this](const Json& e) { events_.push_back(e); }};
   qf::rt::Runtime rt_{services_};
@@ -105,21 +110,21 @@ class Contract : public ::testing::Test {
   qf::rt::Window* window_ = nullptr;
 };
 
-TEST_F(Contract, TriggerWithoutScriptIsNoFailure) {
+TEST_P(Contract, TriggerWithoutScriptIsNoFailure) {
   qf::rt::EventResult r = rt_.trigger(*window_->find_control("st_1"), qf::rt::event::clicked);
   EXPECT_FALSE(r.had_script);
   EXPECT_EQ(r.rc, 1);
   EXPECT_TRUE(events_.empty());
 }
 
-TEST_F(Contract, EventResultIsMessageReturnValueWhenTheScriptReturnsNothing) {
+TEST_P(Contract, EventResultIsMessageReturnValueWhenTheScriptReturnsNothing) {
   rt_.message().returnvalue = 42;
   qf::rt::EventResult r = rt_.trigger(list(), qf::rt::event::rowfocuschanged, {{qf::rt::Value(int64_t{2})}});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.value, qf::rt::Value(int64_t{42}));
 }
 
-TEST_F(Contract, NullObjectAbortsUnlessTheApplicationContinues) {
+TEST_P(Contract, NullObjectAbortsUnlessTheApplicationContinues) {
   qf::host::globals().w_main = nullptr;
   qf::rt::EventResult aborted = rt_.trigger(list(), qf::rt::event::rowfocuschanged, {{qf::rt::Value(int64_t{2})}});
   EXPECT_EQ(aborted.rc, 0);
@@ -137,7 +142,7 @@ TEST_F(Contract, NullObjectAbortsUnlessTheApplicationContinues) {
   EXPECT_EQ(events_[0]["number"], 20502);
 }
 
-TEST_F(Contract, FailedDynamicCallTracesOnlyWhenTracingIsOn) {
+TEST_P(Contract, FailedDynamicCallTracesOnlyWhenTracingIsOn) {
   // The opener defines no wf_setvalue: confirming fails, the dialog stays open.
   for (bool tracing : {false, true}) {
     SCOPED_TRACE(tracing);
@@ -153,5 +158,7 @@ TEST_F(Contract, FailedDynamicCallTracesOnlyWhenTracingIsOn) {
     EXPECT_TRUE(window_->is_open());
   }
 }
+
+QF_ON_BOTH_ENGINES(Contract);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The person picker against a small community database, driven as `quarnfield run` drives it.
+// The person picker against a small community database on each engine (a SQLite file, a schema on
+// the PostgreSQL test server), driven as `quarnfield run` drives it.
 #include <algorithm>
 #include <chrono>
 
@@ -21,11 +22,21 @@ int64_t age_today(int y, int m, int d) {
   return age;
 }
 
-class SelectPerson : public ::testing::Test {
+class SelectPerson : public qf::test::EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qf::test::TempDir();
-    qf::test::make_person_db(db(), {
+  static void TearDownTestSuite() { databases_.clear(); }
+  std::string db() { return databases_.get(engine()).location(); }
+  qf::test::RunOutput pick(std::vector<std::string> args) {
+    args.insert(args.begin(), "w_selectperson");
+    return run(db(), std::move(args));
+  }
+  static std::vector<std::string> column(const Json& rows_event, size_t index) {
+    std::vector<std::string> out;
+    for (const Json& row : rows_event["rows"]) out.push_back(row[index].get<std::string>());
+    return out;
+  }
+  static inline qf::test::SharedDatabases databases_{[](const qf::test::TestDatabase& database) {
+    qf::test::make_person_db(database.location(), {
         {.personno = "P001", .name = "王秀英"},
         {.personno = "P002", .name = "王秀兰", .isdeath = "1"},
         {.personno = "P003", .name = "王秀芳", .issave = "1"},
@@ -35,23 +46,10 @@ class SelectPerson : public ::testing::Test {
         {.personno = "P006", .name = "李明", .sex = "2"},
         {.personno = "P007", .name = "张伟"},
     });
-  }
-  static void TearDownTestSuite() { delete dir_; }
-  static std::string db() { return dir_->file("persons.db"); }
-  static qf::test::RunOutput pick(std::vector<std::string> args) {
-    args.insert(args.begin(), "w_selectperson");
-    return run(db(), std::move(args));
-  }
-  static std::vector<std::string> column(const Json& rows_event, size_t index) {
-    std::vector<std::string> out;
-    for (const Json& row : rows_event["rows"]) out.push_back(row[index].get<std::string>());
-    return out;
-  }
-  static qf::test::TempDir* dir_;
+  }};
 };
-qf::test::TempDir* SelectPerson::dir_ = nullptr;
 
-TEST_F(SelectPerson, ListsLivingPersonsWhoseNameContainsTheText) {
+TEST_P(SelectPerson, ListsLivingPersonsWhoseNameContainsTheText) {
   struct Case { std::string search; std::vector<std::string> persons; };
   const Case cases[] = {
       {"王秀", {"P001", "P004"}},          // dead, set aside and without further attributes are left out
@@ -70,7 +68,7 @@ TEST_F(SelectPerson, ListsLivingPersonsWhoseNameContainsTheText) {
   }
 }
 
-TEST_F(SelectPerson, EnterHandsBackTheRequestedColumnsConvertedByType) {
+TEST_P(SelectPerson, EnterHandsBackTheRequestedColumnsConvertedByType) {
   auto out = pick({"--parm", "王秀英,personno,personname,birthdate,age,stature,prepare2,sex", "key:dw_1:Enter"});
   ASSERT_EQ(out.status, 0) << out.err;
   ASSERT_EQ(out.kinds(), (std::vector<std::string>{"status", "status", "wf_setvalue", "close"})) << Json(out.events).dump();
@@ -82,7 +80,7 @@ TEST_F(SelectPerson, EnterHandsBackTheRequestedColumnsConvertedByType) {
   EXPECT_EQ(out.of("close")[0]["value"], 1);
 }
 
-TEST_F(SelectPerson, HandBackEdgeCases) {
+TEST_P(SelectPerson, HandBackEdgeCases) {
   struct Case { std::string parm; Json columns; Json values; };
   const Case cases[] = {
       // null items (no birth date, no age, no work-unit row) come back null
@@ -104,7 +102,7 @@ TEST_F(SelectPerson, HandBackEdgeCases) {
   }
 }
 
-TEST_F(SelectPerson, RefusalsAndNotFound) {
+TEST_P(SelectPerson, RefusalsAndNotFound) {
   const Json quote{{"event", "messagebox"}, {"title", "提示"}, {"text", "名称中不能包含单引号,请重新修改名称"}, {"answer", 1}};
   const Json none{{"event", "messagebox"}, {"title", "提示信息"},
                   {"text", "没有找到符合条件的人。请先在个人信息或社区相关人员中录入此人。"}, {"answer", 1}};
@@ -124,7 +122,7 @@ TEST_F(SelectPerson, RefusalsAndNotFound) {
   }
 }
 
-TEST_F(SelectPerson, EscapeAndCancelCloseWithoutHandingBack) {
+TEST_P(SelectPerson, EscapeAndCancelCloseWithoutHandingBack) {
   auto escape = pick({"--parm", "王秀,personno", "key:dw_1:Escape"});
   ASSERT_EQ(escape.of("close").size(), 1u);
   EXPECT_TRUE(escape.of("close")[0]["value"].is_null());
@@ -136,7 +134,7 @@ TEST_F(SelectPerson, EscapeAndCancelCloseWithoutHandingBack) {
   EXPECT_TRUE(cancel.of("wf_setvalue").empty());
 }
 
-TEST_F(SelectPerson, ArrowKeysMoveTheHighlightAndTheStatusLine) {
+TEST_P(SelectPerson, ArrowKeysMoveTheHighlightAndTheStatusLine) {
   auto out = pick({"--parm", ",personno", "dblclick:dw_1:personname_t", "key:dw_1:Down", "key:dw_1:Down", "key:dw_1:Up",
                    "key:dw_1:End", "key:dw_1:Home", "key:dw_1:PageDown", "key:dw_1:Enter"});
   std::vector<std::string> texts;
@@ -146,7 +144,7 @@ TEST_F(SelectPerson, ArrowKeysMoveTheHighlightAndTheStatusLine) {
   EXPECT_EQ(out.of("wf_setvalue")[0]["values"], Json({"", "P007"}));
 }
 
-TEST_F(SelectPerson, HeaderDoubleClickTogglesTheSortInPinyinOrder) {
+TEST_P(SelectPerson, HeaderDoubleClickTogglesTheSortInPinyinOrder) {
   auto out = pick({"--parm", ",personno", "dblclick:dw_1:personname_t", "dump:dw_1:personname",
                    "dblclick:dw_1:personname_t", "dump:dw_1:personname", "dblclick:dw_1:personname_t",
                    "dump:dw_1:personname", "dblclick:dw_1:rowno_t", "dump:dw_1:rowno,personname",
@@ -164,7 +162,7 @@ TEST_F(SelectPerson, HeaderDoubleClickTogglesTheSortInPinyinOrder) {
   EXPECT_EQ(column(dumps[4], 0), ascending) << "a double-click on a row does not sort";
 }
 
-TEST_F(SelectPerson, OpenerWithoutSetValueLeavesTheDialogOpen) {
+TEST_P(SelectPerson, OpenerWithoutSetValueLeavesTheDialogOpen) {
   auto out = pick({"--parm", "王秀英,personno", "--opener", "plain", "--trace", "key:dw_1:Enter", "key:dw_1:Escape"});
   ASSERT_EQ(out.status, 0) << out.err;
   // The failed call aborts cb_ok's clicked script, whose failure aborts the key script that triggered it.
@@ -175,7 +173,7 @@ TEST_F(SelectPerson, OpenerWithoutSetValueLeavesTheDialogOpen) {
   EXPECT_TRUE(out.of("close")[0]["value"].is_null()) << "closed by the later Escape, not by the failed confirmation";
 }
 
-TEST_F(SelectPerson, BadCommandLines) {
+TEST_P(SelectPerson, BadCommandLines) {
   struct Case { std::vector<std::string> args; int status; std::string message; };
   const Case cases[] = {
       {{"--parm", "王,personno", "wiggle:dw_1"}, 2, "unknown action 'wiggle:dw_1'"},
@@ -194,9 +192,50 @@ TEST_F(SelectPerson, BadCommandLines) {
   auto window = run(db(), {"w_nosuch"});
   EXPECT_EQ(window.status, 2);
   EXPECT_NE(window.err.find("unknown window 'w_nosuch'"), std::string::npos);
-  auto missing = run(dir_->file("missing.db"), {"w_selectperson"});
+  auto missing = run(on_sqlite() ? "/nonexistent-dir/missing.db" : "postgresql://desk:s3cret@127.0.0.1:1/community",
+                     {"w_selectperson"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("database not found"), std::string::npos);
+  EXPECT_NE(missing.err.find(on_sqlite() ? "database not found" : "cannot open database: Cannot connect to the database "
+                                                                  "server at postgresql://desk:***@127.0.0.1:1/community"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_TRUE(missing.events.empty());
 }
+
+// LIKE follows each engine's own rule for ASCII letters: SQLite ignores their case, PostgreSQL
+// does not. Chinese names, which have no case, are found alike (the tests above).
+TEST_P(SelectPerson, LatinLettersInANameMatchTheEnginesWay) {
+  qf::test::TestDatabase database(engine());
+  qf::test::make_person_db(database.location(), {{.personno = "L1", .name = "Smith"},
+                                                 {.personno = "L2", .name = "SMITHERS"},
+                                                 {.personno = "L3", .name = "史密斯"}});
+  struct Case {
+    std::string search;
+    std::vector<std::string> sqlite, postgresql;
+  };
+  const Case cases[] = {
+      {"smith", {"L1", "L2"}, {}},
+      {"Smith", {"L1", "L2"}, {"L1"}},
+      {"SMITH", {"L1", "L2"}, {"L2"}},
+      {"密", {"L3"}, {"L3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    const std::vector<std::string>& expected = on_sqlite() ? c.sqlite : c.postgresql;
+    if (expected.empty()) {  // nothing found: the picker closes at once (",0": without a message)
+      auto out = run(database.location(), {"w_selectperson", "--parm", c.search + ",personno,0"});
+      EXPECT_EQ(out.kinds(), (std::vector<std::string>{"close"})) << Json(out.events).dump();
+      continue;
+    }
+    auto out = run(database.location(), {"w_selectperson", "--parm", c.search + ",personno,0", "dump:dw_1:personno"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_EQ(out.of("rows").size(), 1u);
+    std::vector<std::string> listed = column(out.of("rows")[0], 0);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+  }
+}
+
+QF_ON_BOTH_ENGINES(SelectPerson);
 
 }  // namespace

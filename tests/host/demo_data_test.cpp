@@ -1,13 +1,15 @@
-// Tests of the community database stand-in: schema, code tables, demo data (host/demo_data.h) and
-// the person list d_personinfo running over them on a real SQLite file.
+// Tests of the community database stand-in: schema, database functions, code tables, demo data
+// (host/demo_data.h) and the person list d_personinfo running over them, on both engines (a SQLite
+// file, a schema on the PostgreSQL test server), and the name indexes of PostgreSQL.
 #include "host/demo_data.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <random>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "host/schema.h"
 #include "runtime/dataobject.h"
 #include "runtime/db/connection.h"
+#include "tests/support/engines.h"
 
 // The library's data objects are compiled into the dialog module, which this test does not link;
 // the one object under test here is compiled in directly (its registrar then runs in this program).
@@ -24,25 +27,9 @@
 namespace qf::host {
 namespace {
 
-namespace fs = std::filesystem;
 using rt::Value;
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("qf-demo-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
+using test::Engine;
+using test::TestDatabase;
 
 struct Result {
   std::vector<std::string> names;
@@ -79,14 +66,34 @@ Result run(rt::db::Connection& conn, const std::string& sql) {
 
 int64_t scalar(rt::db::Connection& conn, const std::string& sql) { return conn.select_one(sql)->at(0).as_long(); }
 
-// Every row of every seeded table, in key order, as one text.
-std::string dump(rt::db::Connection& conn) {
+// A cell as text; the money columns (numeric(12,2)) with two decimals, because SQLite hands them
+// back as numbers (12.5, or 1234 when whole) and PostgreSQL as their exact text ("12.50").
+std::string cell_text(const std::string& column, const Value& v) {
+  if (v.is_null()) return "<null>";
+  if (column == "prepare2" || column == "prepare5" || column == "housearea") {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v.is_string() ? std::strtod(v.str().c_str(), nullptr) : v.to_double());
+    return buf;
+  }
+  return v.to_text();
+}
+
+// Every row of the seeded tables, in key order, as one text.
+std::string dump(rt::db::Connection& conn, bool everything = false) {
+  std::vector<std::string> queries = {
+      "SELECT * FROM tc_ge_personinfo ORDER BY personno", "SELECT * FROM tc_ge_company ORDER BY personno",
+      "SELECT * FROM tc_ge_personotherinfo ORDER BY personno", "SELECT * FROM tc_ge_rpr ORDER BY rprno"};
+  if (everything)
+    queries.insert(queries.end(), {"SELECT * FROM tc_codes ORDER BY codetype, tcode", "SELECT * FROM tc_og_company ORDER BY compno",
+                                   "SELECT * FROM tc_ge_building ORDER BY buildingno", "SELECT * FROM tc_ge_houseinfo ORDER BY houseno",
+                                   "SELECT * FROM tc_pe_partyorg ORDER BY orgno", "SELECT * FROM tc_pe_partymember ORDER BY personno",
+                                   "SELECT * FROM ts_globalparm ORDER BY parmid"});
   std::string out;
-  for (const char* sql : {"SELECT * FROM tc_ge_personinfo ORDER BY personno", "SELECT * FROM tc_ge_company ORDER BY personno",
-                          "SELECT * FROM tc_ge_personotherinfo ORDER BY personno", "SELECT * FROM tc_ge_rpr ORDER BY rprno"}) {
+  for (const std::string& sql : queries) {
     Result r = run(conn, sql);
+    out += sql + "\n";
     for (const auto& row : r.rows) {
-      for (const Value& v : row) out += (v.is_null() ? std::string("<null>") : v.to_text()) + "\t";
+      for (size_t c = 0; c < row.size(); ++c) out += cell_text(r.names[c], row[c]) + "\t";
       out += "\n";
     }
   }
@@ -95,29 +102,27 @@ std::string dump(rt::db::Connection& conn) {
 
 constexpr int64_t kPersons = 4000;
 
-// One database with the demo population and the small sets, shared by the read-only tests.
-class DemoDatabase : public ::testing::Test {
+// One database per engine with the demo population and the small sets, shared by the read-only tests.
+class DemoDatabase : public test::EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    conn_ = rt::db::open(dir_->file("demo.db")).release();
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    conn_ = databases_.get(engine()).open();
+  }
+  static void TearDownTestSuite() { databases_.clear(); }
+  rt::db::Connection& db() { return *conn_; }
+
+  static inline test::SharedDatabases databases_{[](const TestDatabase& database) {
+    auto conn = database.open();
     std::vector<int64_t> reports;
-    init_database(*conn_, kPersons, [&](int64_t done) { reports.push_back(done); });
+    init_database(*conn, kPersons, [&](int64_t done) { reports.push_back(done); });
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), kPersons);
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
-  }
-  static void TearDownTestSuite() {
-    delete conn_;
-    delete dir_;
-  }
-  static rt::db::Connection& db() { return *conn_; }
-
-  static TempDir* dir_;
-  static rt::db::Connection* conn_;
+  }};
+  std::unique_ptr<rt::db::Connection> conn_;
 };
-TempDir* DemoDatabase::dir_ = nullptr;
-rt::db::Connection* DemoDatabase::conn_ = nullptr;
 
 const rt::DataObjectDef& person_list() {
   const rt::DataObjectDef* def = rt::DataObjectRegistry::instance().find("d_personinfo");
@@ -125,10 +130,12 @@ const rt::DataObjectDef& person_list() {
   return *def;
 }
 
-TEST(DemoSeed, SameCountGivesSameRows) {
-  TempDir dir;
-  auto a = rt::db::open(dir.file("a.db"));
-  auto b = rt::db::open(dir.file("b.db"));
+class DemoSeed : public test::EngineTest {};
+
+TEST_P(DemoSeed, SameCountGivesSameRows) {
+  TestDatabase da(engine()), db(engine()), dc(engine());
+  auto a = da.open();
+  auto b = db.open();
   for (auto* conn : {a.get(), b.get()}) {
     create_schema(*conn);
     seed_code_tables(*conn);
@@ -138,7 +145,7 @@ TEST(DemoSeed, SameCountGivesSameRows) {
   const std::string rows = dump(*a);
   EXPECT_EQ(rows, dump(*b));
   // A larger population starts with the same persons.
-  auto c = rt::db::open(dir.file("c.db"));
+  auto c = dc.open();
   create_schema(*c);
   seed_demo(*c, 1600);
   Result first = run(*a, "SELECT * FROM tc_ge_personinfo WHERE personno <= '110105001001000000001000' ORDER BY personno");
@@ -151,11 +158,14 @@ TEST(DemoSeed, SameCountGivesSameRows) {
           << "row " << i << " column " << first.names[j];
 }
 
-TEST(DemoSeed, SchemaRefusesASecondCreateAndSeedJoinsAnOpenTransaction) {
-  TempDir dir;
-  auto conn = rt::db::open(dir.file("x.db"));
+TEST_P(DemoSeed, SchemaRefusesASecondCreateAndSeedJoinsAnOpenTransaction) {
+  TestDatabase database(engine());
+  auto conn = database.open();
+  EXPECT_FALSE(schema_exists(*conn));
   create_schema(*conn);
+  EXPECT_TRUE(schema_exists(*conn));
   EXPECT_THROW(create_schema(*conn), rt::db::DbError);
+  EXPECT_FALSE(conn->in_transaction());
   conn->begin();
   seed_demo(*conn, 50);
   EXPECT_TRUE(conn->in_transaction());
@@ -163,7 +173,110 @@ TEST(DemoSeed, SchemaRefusesASecondCreateAndSeedJoinsAnOpenTransaction) {
   EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM tc_ge_personinfo"), 0);
 }
 
-TEST_F(DemoDatabase, IdentityNumbersAreValidAndAgreeWithBirthdateAndSex) {
+TEST_P(DemoSeed, DropSchemaLeavesOtherTablesAndAllowsANewStart) {
+  TestDatabase database(engine());
+  auto conn = database.open();
+  conn->execute_script("CREATE TABLE desk_notes (note varchar(20)); INSERT INTO desk_notes VALUES ('keep');");
+  init_database(*conn, 30);
+  drop_schema(*conn);
+  EXPECT_FALSE(schema_exists(*conn));
+  EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM desk_notes"), 1);
+  init_database(*conn, 30);  // the functions and indexes of the first schema are gone too
+  EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM tc_ge_personinfo"), 30);
+  drop_schema(*conn);
+  drop_schema(*conn);  // nothing left to drop is no failure
+}
+
+QF_ON_BOTH_ENGINES(DemoSeed);
+
+TEST(DemoSeedAcrossEngines, BothEnginesHoldTheSameRows) {
+  QF_SKIP_UNLESS_AVAILABLE(Engine::PostgreSQL);
+  TestDatabase lite(Engine::SQLite), server(Engine::PostgreSQL);
+  auto a = lite.open();
+  auto b = server.open();
+  init_database(*a, 1500);
+  init_database(*b, 1500);
+  const std::string rows = dump(*a, true);
+  ASSERT_GT(rows.size(), 100000u);
+  EXPECT_TRUE(rows == dump(*b, true)) << "the dumps differ";  // not printed: hundreds of kilobytes
+}
+
+// The database functions of the person list: registered on every SQLite connection, created by
+// create_schema on PostgreSQL. They agree on real dates; given text that is not a date (which only
+// SQLite can store in a date column), SQLite answers null and PostgreSQL refuses the statement.
+class SchemaFunctions : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    database_.emplace(engine());
+    conn_ = database_->open();
+    create_schema(*conn_);
+  }
+  std::optional<TestDatabase> database_;
+  std::unique_ptr<rt::db::Connection> conn_;
+};
+
+TEST_P(SchemaFunctions, PersonAgeInWholeYears) {
+  struct Case {
+    Value on, birth;
+    const char* age;  // "null" for a null result, "error" for a refused statement
+    const char* pg_age = nullptr;  // where PostgreSQL differs
+  };
+  const std::vector<Case> cases = {
+      {Value("2024-06-30"), Value("1980-06-30"), "44"},            // birthday today
+      {Value("2024-06-29"), Value("1980-06-30"), "43"},            // birthday tomorrow
+      {Value("2024-01-01"), Value("1980-12-31"), "43"},            // year end
+      {Value("2023-02-28"), Value("2000-02-29"), "22"},            // leap-day birthday not reached
+      {Value("2023-03-01"), Value("2000-02-29"), "23"},            // ... reached
+      {Value("2024-02-29"), Value("2000-02-29"), "24"},
+      {Value("2024-06-30"), Value("2024-06-30"), "0"},
+      {Value(rt::Date::from_ymd(2024, 6, 30)), Value(rt::Date::from_ymd(1990, 7, 1)), "33"},  // date values
+      {Value("2024-06-30 08:15:00"), Value("1990-07-01"), "33"},   // a timestamp's date part
+      {Value("2024-06-30"), Value(), "null"},
+      {Value(), Value("1980-06-30"), "null"},
+      {Value("2024-06-30"), Value("1980-13-01"), "null", "error"},  // not a date
+      {Value("2023-06-30"), Value("2023-02-29"), "null", "error"},
+      {Value("2024-06-30"), Value("30.06.1980"), "null", "error"},
+      {Value("2024-06-30"), Value(int64_t{1980}), "null", "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.on.to_text() + " / " + c.birth.to_text());
+    const Value params[] = {c.on, c.birth};
+    std::string age;
+    try {
+      Value v = conn_->select_one("SELECT f_getpersonage(?, ?)", params)->at(0);
+      age = v.is_null() ? "null" : v.to_text();
+    } catch (const rt::db::DbError&) {
+      age = "error";
+    }
+    EXPECT_EQ(age, !on_sqlite() && c.pg_age ? c.pg_age : c.age);
+  }
+}
+
+TEST_P(SchemaFunctions, TodayIsTheLocalDateAndFeedsTheAgeFunction) {
+  const std::string before = rt::Date::today().to_string();
+  const std::string today = conn_->select_one("SELECT today()")->at(0).to_text();
+  const std::string after = rt::Date::today().to_string();
+  EXPECT_TRUE(today == before || today == after) << today;
+  // Thirty years and a day ago, computed here rather than in each engine's own date arithmetic.
+  int y, m, d;
+  rt::Date::today().to_ymd(y, m, d);
+  if (m == 2 && d == 29) d = 28;
+  const rt::Date born{rt::Date::from_ymd(y - 30, m, d).days - 1};
+  conn_->execute_script("CREATE TABLE person (k integer, birthdate date)");
+  const Value rows[] = {Value(1), Value(), Value(2), Value(born)};
+  conn_->execute("INSERT INTO person VALUES (?, ?), (?, ?)", rows);
+  Result r = run(*conn_, "SELECT f_getpersonage(today(), birthdate) as age FROM person ORDER BY k");
+  EXPECT_EQ(r.names, (std::vector<std::string>{"age"}));
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_TRUE(r.rows[0][0].is_null());
+  EXPECT_EQ(r.rows[1][0].to_text(), "30");
+}
+
+QF_ON_BOTH_ENGINES(SchemaFunctions);
+
+TEST_P(DemoDatabase, IdentityNumbersAreValidAndAgreeWithBirthdateAndSex) {
   Result r = run(db(), "SELECT idcard, birthdate, sex FROM tc_ge_personinfo WHERE idcardtype = '01'");
   ASSERT_GT(r.rows.size(), static_cast<size_t>(kPersons * 95 / 100));
   static const int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
@@ -188,7 +301,7 @@ TEST_F(DemoDatabase, IdentityNumbersAreValidAndAgreeWithBirthdateAndSex) {
   EXPECT_GT(areas.size(), 5u);
 }
 
-TEST_F(DemoDatabase, ProportionsAndNullsAsIntended) {
+TEST_P(DemoDatabase, ProportionsAndNullsAsIntended) {
   struct Case {
     const char* what;
     const char* sql;
@@ -214,18 +327,19 @@ TEST_F(DemoDatabase, ProportionsAndNullsAsIntended) {
   EXPECT_EQ(scalar(db(), "SELECT count(*) FROM tc_ge_personinfo WHERE isdeath IS NULL OR issave IS NULL"), 0);
 }
 
-TEST_F(DemoDatabase, HouseholdsAndRegisterAgree) {
+TEST_P(DemoDatabase, HouseholdsAndRegisterAgree) {
   Result r = run(db(),
                  "SELECT r.rprno, r.hostname, r.membercount, "
                  "  (SELECT count(*) FROM tc_ge_personinfo p WHERE p.rprno = r.rprno), "
-                 "  (SELECT group_concat(personname) FROM tc_ge_personinfo p WHERE p.rprno = r.rprno AND p.hostrelation = '02'), "
-                 "  (SELECT count(*) FROM tc_ge_personinfo p WHERE p.personno = r.hostpersonno AND p.rprno = r.rprno) "
+                 "  (SELECT count(*) FROM tc_ge_personinfo p WHERE p.rprno = r.rprno AND p.hostrelation = '02'), "
+                 "  (SELECT count(*) FROM tc_ge_personinfo p WHERE p.personno = r.hostpersonno AND p.rprno = r.rprno "
+                 "     AND p.hostrelation = '02' AND p.personname = r.hostname) "
                  "FROM tc_ge_rpr r");
   ASSERT_GT(r.rows.size(), static_cast<size_t>(kPersons / 5));
   int64_t members = 0;
   for (const auto& row : r.rows) {
     EXPECT_EQ(row[2].as_long(), row[3].as_long()) << row[0].str();
-    EXPECT_EQ(row[1].str(), row[4].str()) << row[0].str();  // exactly one head, the one named
+    EXPECT_EQ(row[4].as_long(), 1) << row[0].str();  // exactly one head, the one named
     EXPECT_EQ(row[5].as_long(), 1) << row[0].str();
     members += row[3].as_long();
   }
@@ -234,7 +348,7 @@ TEST_F(DemoDatabase, HouseholdsAndRegisterAgree) {
   EXPECT_EQ(db().select_one("SELECT commno FROM tc_ge_rpr LIMIT 1")->at(0).str(), std::string(kDemoCommNo));
 }
 
-TEST_F(DemoDatabase, EveryStoredCodeHasANameInItsCodeTable) {
+TEST_P(DemoDatabase, EveryStoredCodeHasANameInItsCodeTable) {
   // Driven by the person list's drop-downs, so a column shown with a code table and filled with
   // codes outside it is caught.
   int checked = 0;
@@ -258,7 +372,7 @@ TEST_F(DemoDatabase, EveryStoredCodeHasANameInItsCodeTable) {
   }
 }
 
-TEST_F(DemoDatabase, CodeTablesAreStoredAndServedAsDataObjects) {
+TEST_P(DemoDatabase, CodeTablesAreStoredAndServedAsDataObjects) {
   size_t entries = 0;
   for (const auto& [name, list] : code_tables()) entries += list.size();
   EXPECT_EQ(scalar(db(), "SELECT count(*) FROM tc_codes"), static_cast<int64_t>(entries));
@@ -271,20 +385,20 @@ TEST_F(DemoDatabase, CodeTablesAreStoredAndServedAsDataObjects) {
   ASSERT_NE(sex, nullptr);
   EXPECT_EQ(sex->column_index("tcode"), 0);
   EXPECT_EQ(sex->column_index("tname"), 1);
-  Result r = run(db(), sex->query.select(rt::db::Dialect::SQLite));
+  Result r = run(db(), sex->query.select(db().dialect()));
   ASSERT_GE(r.rows.size(), 2u);
   EXPECT_EQ(r.rows[0][0].str(), "1");
   EXPECT_EQ(r.rows[0][1].str(), "男");
   EXPECT_EQ(r.rows[1][1].str(), "女");
   const rt::DataObjectDef* is = rt::DataObjectRegistry::instance().find("dddw_ge_is");
   ASSERT_NE(is, nullptr);
-  Result yes_no = run(db(), is->query.select(rt::db::Dialect::SQLite));
+  Result yes_no = run(db(), is->query.select(db().dialect()));
   ASSERT_EQ(yes_no.rows.size(), 2u);
   EXPECT_EQ(yes_no.rows[0][1].str(), "是");
   EXPECT_EQ(yes_no.rows[1][0].str(), "0");
 }
 
-TEST_F(DemoDatabase, SmallSetsForTheOtherPickers) {
+TEST_P(DemoDatabase, SmallSetsForTheOtherPickers) {
   Result parms = run(db(), "SELECT parmid, parmvalue, parmdefault FROM ts_globalparm");
   std::vector<int64_t> ids;
   for (const auto& row : parms.rows) ids.push_back(row[0].as_long());
@@ -321,10 +435,10 @@ TEST_F(DemoDatabase, SmallSetsForTheOtherPickers) {
                          "WHERE b.buildingno IS NULL"), 0);
 }
 
-TEST_F(DemoDatabase, PersonListJoinsAsDeclared) {
+TEST_P(DemoDatabase, PersonListJoinsAsDeclared) {
   const rt::DataObjectDef& def = person_list();
   ASSERT_EQ(def.columns.size(), 77u);
-  const std::string sql = def.query.select(rt::db::Dialect::SQLite);
+  const std::string sql = def.query.select(db().dialect());
   Result r = run(db(), sql);
   ASSERT_EQ(r.names.size(), 77u);
   for (size_t i = 0; i < 77; ++i) EXPECT_EQ(r.names[i], def.columns[i].name) << i;
@@ -370,8 +484,8 @@ TEST_F(DemoDatabase, PersonListJoinsAsDeclared) {
   EXPECT_GT(null_ages, 0);
 }
 
-TEST_F(DemoDatabase, PickerConditionsAppendToThePersonList) {
-  const std::string sql = person_list().query.select(rt::db::Dialect::SQLite) +
+TEST_P(DemoDatabase, PickerConditionsAppendToThePersonList) {
+  const std::string sql = person_list().query.select(db().dialect()) +
                           "  AND IsDeath <> '1' AND TC_GE_PersonInfo.IsSave<>'1' AND PersonName Like '%王%'";
   Result r = run(db(), sql);
   EXPECT_EQ(static_cast<int64_t>(r.rows.size()),
@@ -385,6 +499,52 @@ TEST_F(DemoDatabase, PickerConditionsAppendToThePersonList) {
     EXPECT_EQ(row[save].str(), "0");
   }
 }
+
+TEST_P(DemoDatabase, NameSearchesFindTheSameRowsWithAndWithoutTheirIndexes) {
+  struct Search {
+    const char* table;
+    const char* column;
+    const char* key;
+  };
+  const Search searches[] = {{"tc_ge_personinfo", "personname", "personno"},
+                             {"tc_ge_rpr", "hostname", "rprno"},
+                             {"tc_og_company", "compname", "compno"}};
+  // One- and two-character patterns are too short for trigrams: the index cannot narrow them, yet
+  // a plan through it must still find every row.
+  const char* const patterns[] = {"%王%",   "%秀英%", "%王秀英%", "王秀%", "%欧阳%", "%建国%",
+                                  "%北京市%", "%x%",    "%无此人名%"};
+  auto keys = [&](const std::string& sql) {
+    std::vector<std::string> out;
+    for (const auto& row : run(db(), sql).rows) out.push_back(row[0].to_text());
+    return out;
+  };
+  size_t found = 0;
+  for (const Search& s : searches) {
+    for (const char* pattern : patterns) {
+      SCOPED_TRACE(std::string(s.column) + " LIKE " + pattern);
+      const std::string where = std::string(" WHERE ") + s.column + " LIKE '" + pattern + "' ORDER BY " + s.key;
+      if (!on_sqlite()) db().execute_script("SET enable_seqscan = off; SET enable_bitmapscan = on; SET enable_indexscan = on");
+      const std::vector<std::string> indexed = keys(std::string("SELECT ") + s.key + " FROM " + s.table + where);
+      if (!on_sqlite()) db().execute_script("SET enable_seqscan = on; SET enable_bitmapscan = off; SET enable_indexscan = off");
+      const std::vector<std::string> scanned =
+          keys(std::string("SELECT ") + s.key + " FROM " + s.table + (on_sqlite() ? " NOT INDEXED" : "") + where);
+      EXPECT_EQ(indexed, scanned);
+      found += scanned.size();
+    }
+  }
+  EXPECT_GT(found, static_cast<size_t>(kPersons / 10));
+  if (on_sqlite()) return;
+  // PostgreSQL answers a search of three or more characters from the trigram index.
+  db().execute_script("SET enable_seqscan = off; SET enable_bitmapscan = on; SET enable_indexscan = on");
+  std::string plan;
+  for (const auto& row : run(db(), "EXPLAIN SELECT personno FROM tc_ge_personinfo WHERE PersonName Like '%王秀英%'").rows)
+    plan += row[0].to_text() + "\n";
+  EXPECT_NE(plan.find("ix_personinfo_personname"), std::string::npos) << plan;
+  EXPECT_GT(scalar(db(), "SELECT coalesce(array_length(show_trgm('王秀英'), 1), 0)"), 0)
+      << "the database's locale leaves Chinese characters out of the trigrams";
+}
+
+QF_ON_BOTH_ENGINES(DemoDatabase);
 
 }  // namespace
 }  // namespace qf::host

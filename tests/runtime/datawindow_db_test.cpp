@@ -1,14 +1,15 @@
-// retrieve and update against a real SQLite file: cell conversion per declared column type, the
-// SELECT set by modify, failures reported through the transaction, statements that write only
-// changed columns, and a failed update that keeps every change for a retry.
+// retrieve and update against real databases on both engines (a SQLite file, a schema on the
+// PostgreSQL test server): cell conversion per declared column type, the SELECT set by modify,
+// failures reported through the transaction, statements that write only changed columns, and a
+// failed update that keeps every change for a retry.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 
 #include "runtime/db/connection.h"
 #include "runtime/transaction.h"
 #include "tests/runtime/datawindow_fixtures.h"
+#include "tests/support/engines.h"
 
 namespace qf::rt {
 namespace {
@@ -40,14 +41,13 @@ const char* register_globalparm() {
   return "t_dw_globalparm";
 }
 
-class DataWindowDb : public ::testing::Test {
+class DataWindowDb : public qf::test::EngineTest {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("qf_dw_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
-    sqlca.attach(db::open((dir / "test.db").string()));
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db = std::make_unique<qf::test::TestDatabase>(engine());
+    sqlca.attach(db->open());
     sqlca.connection()->execute_script(R"(
       CREATE TABLE ts_globalparm (parmid INTEGER PRIMARY KEY, parmname TEXT,
                                   parmvalue TEXT CHECK (length(parmvalue) <= 10), parmdefault TEXT);
@@ -55,56 +55,70 @@ class DataWindowDb : public ::testing::Test {
                                        (3, '自动整理', '每个月末', '不自动整理'), (101, '修改后关闭', '否', '否');
       CREATE TABLE ts_parmlist (parmvalue TEXT, parmid INTEGER);
       INSERT INTO ts_parmlist VALUES ('是', 2), ('否', 2), ('当天', 6);
-      CREATE TABLE t_types (c_char, c_long, c_num, c_dec, c_date);
-      INSERT INTO t_types VALUES ('  padded  ', 42, 1.5, '12.50', '2024-02-29'),
-                                 (NULL, NULL, NULL, NULL, NULL),
-                                 (7, '13', 2, 3.25, '2024-03-01 10:00:00'),
-                                 (2.5, '4.6', 'abc', 'zz', 'bad');
+    )");
+    // The same values in the types each engine stores them as: SQLite keeps what it is given in
+    // columns without a type; PostgreSQL converts to the declared types on the way in.
+    sqlca.connection()->execute_script(on_sqlite() ? R"(
+      CREATE TABLE t_types (n integer, c_char, c_long, c_num, c_dec, c_date);
+      INSERT INTO t_types VALUES (1, '  padded  ', 42, 1.5, '12.50', '2024-02-29'),
+                                 (2, NULL, NULL, NULL, NULL, NULL),
+                                 (3, 7, '13', 2, 3.25, '2024-03-01 10:00:00'),
+                                 (4, 2.5, '4.6', 'abc', 'zz', 'bad');
+    )" : R"(
+      CREATE TABLE t_types (n integer, c_char varchar(10), c_long integer, c_num double precision,
+                            c_dec numeric(12, 2), c_date timestamp);
+      INSERT INTO t_types VALUES (1, '  padded  ', 42, 1.5, 12.50, '2024-02-29'),
+                                 (2, NULL, NULL, NULL, NULL, NULL),
+                                 (3, 7, 13, 2, 3.25, '2024-03-01 10:00:00');
     )");
     register_globalparm();
     ASSERT_TRUE(grid.set_dataobject("t_dw_globalparm"));
     grid.settransobject(&sqlca);
   }
-  void TearDown() override {
-    sqlca.attach(nullptr);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { sqlca.attach(nullptr); }
   std::string db_value(const std::string& sql) {
     auto row = sqlca.connection()->select_one(sql);
     if (!row) return "<no row>";
     return (*row)[0].is_null() ? "<null>" : (*row)[0].to_text();
   }
 
-  std::filesystem::path dir;
+  std::unique_ptr<qf::test::TestDatabase> db;
   Transaction sqlca;
   DataWindow grid;
 };
 
-TEST_F(DataWindowDb, RetrieveConvertsEachCellToTheDeclaredType) {
+TEST_P(DataWindowDb, RetrieveConvertsEachCellToTheDeclaredType) {
   DataObjectDef d;
   d.name = "t_dw_types";
   d.columns = {column("c_char", ColumnType::Char, 10), column("c_long", ColumnType::Long),
                column("c_num", ColumnType::Number), column("c_dec", ColumnType::Decimal, 0, 2),
                column("c_date", ColumnType::Date), column("c_extra", ColumnType::Char, 5)};
-  d.query.select = [](db::Dialect) { return std::string("SELECT * FROM t_types ORDER BY rowid"); };
+  d.query.select = [](db::Dialect) {
+    return std::string("SELECT c_char, c_long, c_num, c_dec, c_date FROM t_types ORDER BY n");
+  };
   DataObjectRegistry::instance().add(std::move(d));
   DataWindow dw;
   dw.set_dataobject("t_dw_types");
   dw.settransobject(&sqlca);
-  ASSERT_EQ(dw.retrieve(), 4);
+  ASSERT_EQ(dw.retrieve(), on_sqlite() ? 4 : 3);
   using S = std::vector<std::string>;
-  EXPECT_EQ(column_texts(dw, "c_char"), (S{"  padded  ", "-", "7", "2.5"}));  // text kept as given
-  EXPECT_EQ(column_texts(dw, "c_long"), (S{"42", "-", "13", "5"}));
-  EXPECT_EQ(column_texts(dw, "c_num"), (S{"1.5", "-", "2", "-"}));
-  EXPECT_EQ(column_texts(dw, "c_dec"), (S{"12.5", "-", "3.25", "-"}));
-  EXPECT_EQ(column_texts(dw, "c_date"), (S{"2024-02-29", "-", "2024-03-01", "-"}));
-  EXPECT_EQ(column_texts(dw, "c_extra"), (S{"-", "-", "-", "-"}));  // beyond the result's columns
+  // Rows 1 to 3 read alike on both engines; row 4 holds what only SQLite can store in such columns.
+  auto expect = [&](const char* column, S common, const char* sqlite_only) {
+    if (on_sqlite()) common.push_back(sqlite_only);
+    EXPECT_EQ(column_texts(dw, column), common) << column;
+  };
+  expect("c_char", {"  padded  ", "-", "7"}, "2.5");  // text kept as given, blanks and all
+  expect("c_long", {"42", "-", "13"}, "5");
+  expect("c_num", {"1.5", "-", "2"}, "-");
+  expect("c_dec", {"12.5", "-", "3.25"}, "-");
+  expect("c_date", {"2024-02-29", "-", "2024-03-01"}, "-");
+  expect("c_extra", {"-", "-", "-"}, "-");  // beyond the result's columns
   EXPECT_EQ(dw.getitem(1, "c_dec")->type(), Type::Decimal);
   EXPECT_EQ(dw.getitem(1, "c_date")->type(), Type::Date);
   EXPECT_EQ(dw.row_status(1), ItemStatus::NotModified);
 }
 
-TEST_F(DataWindowDb, RetrieveReplacesRowsAppliesFilterAndSortAndFocusesRowOne) {
+TEST_P(DataWindowDb, RetrieveReplacesRowsAppliesFilterAndSortAndFocusesRowOne) {
   testing::RecordingListener events;
   grid.set_listener(&events);
   grid.setfilter("parmid < 4 OR parmid > 100");
@@ -123,7 +137,7 @@ TEST_F(DataWindowDb, RetrieveReplacesRowsAppliesFilterAndSortAndFocusesRowOne) {
   EXPECT_EQ(grid.filteredcount(), 4);
 }
 
-TEST_F(DataWindowDb, ModifiedSelectIsWhatRetrieveRuns) {
+TEST_P(DataWindowDb, ModifiedSelectIsWhatRetrieveRuns) {
   std::string sql = grid.describe("DataWindow.Table.Select");
   EXPECT_EQ(sql, "SELECT parmid, parmname, parmvalue, parmdefault FROM ts_globalparm ORDER BY parmid");
   std::string narrowed = "SELECT parmid, parmname, parmvalue, parmdefault FROM ts_globalparm WHERE parmvalue <> ~'否~'";
@@ -132,7 +146,7 @@ TEST_F(DataWindowDb, ModifiedSelectIsWhatRetrieveRuns) {
   EXPECT_EQ(column_texts(grid, "parmvalue"), (std::vector<std::string>{"50", "是", "每个月末"}));
 }
 
-TEST_F(DataWindowDb, FailingQueryReturnsMinusOneWithTheMessageInTheTransaction) {
+TEST_P(DataWindowDb, FailingQueryReturnsMinusOneWithTheMessageInTheTransaction) {
   ASSERT_EQ(grid.retrieve(), 4);
   grid.modify("DataWindow.Table.Select='SELECT * FROM no_such_table'");
   EXPECT_EQ(grid.retrieve(), -1);
@@ -145,7 +159,7 @@ TEST_F(DataWindowDb, FailingQueryReturnsMinusOneWithTheMessageInTheTransaction) 
   EXPECT_EQ(unbound.retrieve(), -1);
 }
 
-TEST_F(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
+TEST_P(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
   ASSERT_EQ(grid.retrieve(), 4);
   // Someone else changes another column of row 2 after our retrieve; our update must not undo it.
   sqlca.connection()->execute("UPDATE ts_globalparm SET parmdefault = 'theirs' WHERE parmid = 2");
@@ -161,7 +175,7 @@ TEST_F(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
 
   EXPECT_EQ(db_value("SELECT parmvalue || '/' || parmdefault || '/' || parmname FROM ts_globalparm WHERE parmid = 2"),
             "否/theirs/自动添加");
-  EXPECT_EQ(db_value("SELECT parmvalue || '/' || ifnull(parmname, 'null') FROM ts_globalparm WHERE parmid = 5"), "是/null");
+  EXPECT_EQ(db_value("SELECT parmvalue || '/' || coalesce(parmname, 'null') FROM ts_globalparm WHERE parmid = 5"), "是/null");
   EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm"), "4");
   EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm WHERE parmid = 101"), "0");
   EXPECT_EQ(grid.modifiedcount(), 0);
@@ -176,7 +190,7 @@ TEST_F(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
   EXPECT_EQ(db_value("SELECT parmvalue FROM ts_globalparm WHERE parmid = 2"), "是");
 }
 
-TEST_F(DataWindowDb, FailedUpdateKeepsEveryChangeForARetry) {
+TEST_P(DataWindowDb, FailedUpdateKeepsEveryChangeForARetry) {
   ASSERT_EQ(grid.retrieve(), 4);
   grid.deleterow(1);                                              // parmid 1, written first
   grid.setitem(2, "parmvalue", Value("much too long for the check"));  // parmid 3 fails
@@ -196,7 +210,7 @@ TEST_F(DataWindowDb, FailedUpdateKeepsEveryChangeForARetry) {
   EXPECT_EQ(db_value("SELECT parmvalue FROM ts_globalparm WHERE parmid = 3"), "每个年末");
 }
 
-TEST_F(DataWindowDb, UpdateOfARowThatVanishedFails) {
+TEST_P(DataWindowDb, UpdateOfARowThatVanishedFails) {
   ASSERT_EQ(grid.retrieve(), 4);
   sqlca.connection()->execute("DELETE FROM ts_globalparm WHERE parmid = 3");
   grid.setitem(3, "parmvalue", Value("x"));
@@ -204,7 +218,7 @@ TEST_F(DataWindowDb, UpdateOfARowThatVanishedFails) {
   EXPECT_EQ(grid.modifiedcount(), 1);
 }
 
-TEST_F(DataWindowDb, ObjectsWithoutUpdateTableOrKeyRefuseToUpdate) {
+TEST_P(DataWindowDb, ObjectsWithoutUpdateTableOrKeyRefuseToUpdate) {
   DataWindow list;
   list.set_dataobject("t_dw_parmlist");
   list.settransobject(&sqlca);
@@ -213,7 +227,7 @@ TEST_F(DataWindowDb, ObjectsWithoutUpdateTableOrKeyRefuseToUpdate) {
   EXPECT_EQ(sqlca.sqlcode(), -1);
 }
 
-TEST_F(DataWindowDb, DropDownChildWithAQueryIsRetrievedThroughTheParentsTransaction) {
+TEST_P(DataWindowDb, DropDownChildWithAQueryIsRetrievedThroughTheParentsTransaction) {
   DataWindow* child = grid.getchild("parmvalue");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->rowcount(), 3);
@@ -221,6 +235,8 @@ TEST_F(DataWindowDb, DropDownChildWithAQueryIsRetrievedThroughTheParentsTransact
   child->filter();
   EXPECT_EQ(column_texts(*child, "parmvalue"), (std::vector<std::string>{"是", "否"}));
 }
+
+QF_ON_BOTH_ENGINES(DataWindowDb);
 
 }  // namespace
 }  // namespace qf::rt

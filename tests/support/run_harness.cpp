@@ -1,4 +1,5 @@
-// In-process runs of the quarnfield program and fixture databases for the dialog tests.
+// In-process runs of the quarnfield program and fixture databases for the dialog tests, on either
+// engine: everything goes through a location that rt::db::open takes.
 #include "tests/support/run_harness.h"
 
 #include <random>
@@ -52,8 +53,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void make_person_db(const std::string& path, const std::vector<Person>& persons) {
-  auto conn = rt::db::open(path);
+void make_person_db(const std::string& location, const std::vector<Person>& persons) {
+  auto conn = rt::db::open(location);
   host::create_schema(*conn);
   host::seed_code_tables(*conn);
   conn->begin();

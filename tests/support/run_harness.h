@@ -1,5 +1,19 @@
 // Test support: runs `quarnfield run` in-process against a database and collects its JSON events,
-// and builds small community databases from named persons.
+// and builds small community databases from named persons, on either engine.
+//
+// Running a database test on both engines (tests/support/engines.h):
+//   class MySuite : public qf::test::EngineTest {};           // instead of ::testing::Test
+//   TEST_P(MySuite, Case) {                                   // instead of TEST_F
+//     qf::test::TestDatabase db(engine());                   // a fresh SQLite file or PG schema
+//     qf::test::make_person_db(db.location(), {...});
+//     auto out = qf::test::run(db.location(), {"w_selectperson", ...});
+//   }
+//   QF_ON_BOTH_ENGINES(MySuite);                              // MySuite/Case/SQLite, .../PostgreSQL
+// A suite that fills one database for all its tests keeps a static SharedDatabases and takes
+// get(engine()).location() in each test; its TearDownTestSuite calls clear(). Where the engines
+// differ on purpose (LIKE and ASCII case, an invalid date given to f_getpersonage), branch on
+// on_sqlite() and let the test state both outcomes. The PostgreSQL server comes from the CTest
+// fixture; for a direct run start one with scripts/pg_test_server.sh and set QF_PG_URL_FILE.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/db/connection.h"
+#include "tests/support/engines.h"
 
 namespace qf::test {
 
@@ -26,7 +41,8 @@ struct RunOutput {
   std::vector<std::string> kinds() const;
 };
 
-//! `quarnfield run --db db args...` with the dialog module of this build.
+//! `quarnfield run --db db args...` with the dialog module of this build; db is a file path or a
+//! PostgreSQL URL (a TestDatabase's location).
 RunOutput run(const std::string& db, std::vector<std::string> args);
 
 //! A person of a fixture database; unset fields get plain defaults.
@@ -55,7 +71,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-//! Creates a database file with the schema, the code tables and these persons.
+//! Creates the schema, the code tables and these persons in the database at location (a file path
+//! or a PostgreSQL URL, empty there).
 void make_person_db(const std::string& path, const std::vector<Person>& persons);
 
 }  // namespace qf::test

@@ -1,0 +1,124 @@
+// `quarnfield gui`: database on first start, the runtime with the Qt services, the main window.
+#include "app/gui/gui_command.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include <QApplication>
+
+#include "app/gui/gui_main_window.h"
+#include "host/demo_data.h"
+#include "host/host.h"
+#include "runtime/db/connection.h"
+#include "ui/qt/appearance.h"
+#include "ui/qt/qt_services.h"
+
+namespace qf::app {
+
+const char* const kGuiUsage =
+    "usage: quarnfield gui [--db PATH] [--demo N]\n"
+    "\n"
+    "Opens the demo host's main window: choose a dialog, type its parameter, open it and see what\n"
+    "it hands back. Without --db it uses ./demo.db when that exists, else\n"
+    "~/.local/share/quarnfield/demo.db, which it creates on first start with N demo persons\n"
+    "(default 3000).\n";
+
+namespace {
+
+constexpr int64_t kDefaultDemoPersons = 3000;
+
+// QApplication keeps argc and argv for its whole life.
+int g_argc = 1;
+char g_program[] = "quarnfield";
+char* g_argv[] = {g_program, nullptr};
+
+}  // namespace
+
+std::string default_demo_db() {
+  std::error_code ec;
+  if (std::filesystem::exists("demo.db", ec)) return "demo.db";
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::filesystem::path(home) / ".local" / "share";
+  else
+    base = ".";
+  return (base / "quarnfield" / "demo.db").string();
+}
+
+int gui_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string db;
+  int64_t persons = kDefaultDemoPersons;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out << kGuiUsage;
+      return 0;
+    }
+    if ((a == "--db" || a == "--demo") && i + 1 >= args.size()) {
+      err << "quarnfield gui: option " << a << " needs a value\n";
+      return 2;
+    }
+    if (a == "--db") {
+      db = args[++i];
+    } else if (a == "--demo") {
+      const std::string& v = args[++i];
+      try {
+        size_t used = 0;
+        persons = std::stoll(v, &used);
+        if (used != v.size() || persons < 0) throw std::invalid_argument(v);
+      } catch (const std::exception&) {
+        err << "quarnfield gui: --demo takes a number of persons, not '" << v << "'\n";
+        return 2;
+      }
+    } else {
+      err << "quarnfield gui: unknown argument " << a << "\n" << kGuiUsage;
+      return 2;
+    }
+  }
+  if (db.empty()) db = default_demo_db();
+
+  std::error_code ec;
+  // A server database is made with `quarnfield db init --db URL`, never here.
+  if (!rt::db::is_server_location(db) && !std::filesystem::exists(db, ec)) {
+    try {
+      const std::filesystem::path parent = std::filesystem::path(db).parent_path();
+      if (!parent.empty()) std::filesystem::create_directories(parent);
+      auto conn = rt::db::open(db);
+      host::init_database(*conn, persons);
+      out << "created " << db << " with " << persons << " demo persons" << std::endl;
+    } catch (const std::exception& e) {
+      std::filesystem::remove(db, ec);
+      err << "quarnfield gui: cannot create the database " << db << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  std::unique_ptr<rt::db::Connection> connection;
+  try {
+    connection = rt::db::open(db);
+  } catch (const std::exception& e) {
+    err << "quarnfield gui: cannot open database: " << e.what() << "\n";
+    return 1;
+  }
+
+  QApplication app(g_argc, g_argv);
+  ui::init();
+  ui::QtServices services;
+  rt::Runtime rt(services);
+  services.attach(rt);
+  rt.sqlca().attach(std::move(connection));
+  host::install(rt);
+  try {
+    rt.load_module(default_module_path());
+  } catch (const std::exception& e) {
+    err << "quarnfield gui: " << e.what() << "\n";
+    return 1;
+  }
+  MainWindow window(rt, services, QString::fromStdString(db));
+  window.show();
+  return app.exec();
+}
+
+}  // namespace qf::app
