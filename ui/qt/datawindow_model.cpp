@@ -86,8 +86,15 @@ std::optional<rt::Value> DataWindowModel::value_of(const Field& f, int64_t row) 
   return f.column > 0 ? dw_->getitem(row, f.column) : dw_->evaluate_field(row, f.name);
 }
 
+std::string DataWindowModel::presentation_of(const Field& f, int64_t row) const {
+  // With several rows to a line each position is a presentation of its own (tno_2), which may carry
+  // expressions the column does not (no check box on filler rows).
+  if (per_line_ == 1) return f.name;
+  return f.name + "_" + std::to_string((row - 1) % per_line_ + 1);
+}
+
 bool DataWindowModel::field_visible(const Field& f, int64_t row) const {
-  std::optional<rt::Value> v = dw_->field_property(row, f.name, "visible");
+  std::optional<rt::Value> v = dw_->field_property(row, presentation_of(f, row), "visible");
   if (!v || v->is_null()) return true;
   if (v->is_numeric()) return v->to_double() != 0;
   return v->to_text() != "0";
@@ -149,23 +156,26 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole: {
       if (dw_->isselected(row)) return QGuiApplication::palette().brush(QPalette::Active, QPalette::Highlight);
-      std::optional<rt::Value> c = dw_->field_property(row, f.name, "background.color");
+      std::optional<rt::Value> c = dw_->field_property(row, presentation_of(f, row), "background.color");
       if (c) {
         if (auto color = script_color(*c)) return *color;
       }
+      // A colour the scripts set for the whole list (modify DataWindow.Color) wins over the declared one.
+      if (std::optional<uint32_t> whole = dw_->background_color())
+        return QColor((*whole >> 16) & 0xFF, (*whole >> 8) & 0xFF, *whole & 0xFF);
       if (detail_color_) return *detail_color_;
       return {};
     }
     case Qt::ForegroundRole: {
       if (dw_->isselected(row)) return QGuiApplication::palette().brush(QPalette::Active, QPalette::HighlightedText);
-      std::optional<rt::Value> c = dw_->field_property(row, f.name, "color");
+      std::optional<rt::Value> c = dw_->field_property(row, presentation_of(f, row), "color");
       if (c) {
         if (auto color = script_color(*c)) return *color;
       }
       return {};
     }
     case Qt::FontRole: {
-      std::optional<rt::Value> w = dw_->field_property(row, f.name, "font.weight");
+      std::optional<rt::Value> w = dw_->field_property(row, presentation_of(f, row), "font.weight");
       if (w && w->is_numeric() && (w->to_double() >= 600) != detail_font_.bold()) {
         QFont font = detail_font_;
         font.setBold(w->to_double() >= 600);

@@ -83,6 +83,8 @@ class DataWindowModel : public QAbstractTableModel {
   void build_fields();
   QString text_of(const Field& f, int64_t row) const;
   std::optional<rt::Value> value_of(const Field& f, int64_t row) const;
+  //! The name a field has at a row's position: the column itself, or <column>_<position> in n-up lists.
+  std::string presentation_of(const Field& f, int64_t row) const;
   bool field_visible(const Field& f, int64_t row) const;
   const std::unordered_map<std::string, QString>* code_list(const Field& f) const;
 

@@ -63,6 +63,8 @@ void DataWindowView::apply_layout() {
                                                        "border-bottom: 1px solid #c8c8b4; }")
                                             .arg(c->name()));
     setShowGrid(def->style == rt::DataObjectDef::Style::Grid);
+    // A list with several rows to a line has no header band: its header texts would be empty.
+    horizontalHeader()->setVisible(def->style != rt::DataObjectDef::Style::NUp);
   }
   // Fixed heights and layout widths: nothing is measured, however many rows there are.
   QHeaderView* rows = verticalHeader();
