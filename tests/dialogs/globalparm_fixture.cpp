@@ -92,7 +92,13 @@ Session::Session(const std::string& db, std::optional<std::string> user, std::ve
 }
 
 void Session::drive(rt::Window& w) {
-  while (w.is_open() && !queued_.empty()) {
+  // A window that closed is released once no script runs: it is looked up, never dereferenced.
+  auto open = [&] {
+    for (const auto& x : rt_.windows())
+      if (x.get() == &w) return x->is_open();
+    return false;
+  };
+  while (open() && !queued_.empty()) {
     const std::string text = queued_.front();
     queued_.pop_front();
     try {

@@ -217,6 +217,29 @@ TEST(NUpModel, RowsSitSideBySideWithCheckBoxes) {
   EXPECT_FALSE(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_EQ(dw.getitem(1, "tno")->to_text(), "1");
   dw.modify("DataWindow.ReadOnly=No");
+
+  // Each position has expressions of its own: no check box where tno_2 is hidden (a filler row),
+  // and a tick tells the itemchanged hook which position it was made in.
+  ASSERT_EQ(dw.modify("tno_2.Visible = '1\tif(getrow() = 2,0,1)'"), "");
+  EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsUserCheckable);  // row 2, middle position
+  EXPECT_FALSE(model.data(model.index(0, 2), Qt::CheckStateRole).isValid());
+  ASSERT_TRUE(model.flags(model.index(1, 2)) & Qt::ItemIsUserCheckable);  // row 5, middle position
+  struct Seen {
+    qf::rt::DataWindow* dw;
+    std::string field;
+  } seen{&dw, {}};
+  dw.set_itemchanged_hook(
+      [](void* owner, int64_t, int, const std::string&) {
+        auto* s = static_cast<Seen*>(owner);
+        s->field = s->dw->edit_in_validation()->field;
+        return 0;
+      },
+      &seen);
+  EXPECT_TRUE(model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(seen.field, "tno_2");
+  EXPECT_EQ(dw.getitem(5, "tno")->to_text(), "1");
+  dw.set_itemchanged_hook(nullptr, nullptr);
+
   dw.deleterow(7);
   model.reset_rows();
   EXPECT_EQ(model.rowCount(), 2);

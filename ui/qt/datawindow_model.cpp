@@ -208,7 +208,9 @@ QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags DataWindowModel::flags(const QModelIndex& index) const {
   if (!dw_ || dw_row(index) == 0) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (field_at(index.column()).edit == rt::EditStyle::Kind::CheckBox && !dw_->read_only()) f |= Qt::ItemIsUserCheckable;
+  const Field& field = field_at(index.column());
+  if (field.edit == rt::EditStyle::Kind::CheckBox && !dw_->read_only() && field_visible(field, dw_row(index)))
+    f |= Qt::ItemIsUserCheckable;
   return f;
 }
 
@@ -218,8 +220,10 @@ bool DataWindowModel::setData(const QModelIndex& index, const QVariant& value, i
   const Field& f = field_at(index.column());
   const std::string stored = value.value<Qt::CheckState>() == Qt::Checked ? f.on_value : f.off_value;
   const int column = f.column;
-  auto work = [this, row, column, stored] {
-    dw_->set_edit_text(row, column, stored);
+  // The itemchanged script learns which position's check box was clicked (tno_2) in n-up lists.
+  std::string field = per_line_ > 1 ? presentation_of(f, row) : std::string();
+  auto work = [this, row, column, stored, field] {
+    dw_->set_edit_text(row, column, stored, field);
     dw_->accepttext();
   };
   if (dispatch)
