@@ -61,6 +61,7 @@ void add_tick_positions(rt::DataObjectDef& def, const TickListLayout& layout) {
     c.shown = true;
     c.x = first->x;
     c.display_width = first->display_width;
+    c.protect = c.edit.kind != rt::EditStyle::Kind::CheckBox;  // the names are read, only the boxes ticked
   }
 }
 

@@ -247,3 +247,72 @@ TEST(NUpModel, RowsSitSideBySideWithCheckBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three shown columns: a protected code, a free text and a value list.
+qf::rt::DataObjectDef editing_object() {
+  qf::rt::DataObjectDef d;
+  d.name = "d_test_editing";
+  auto column = [](const char* name, int x, int width) {
+    qf::rt::ColumnDef c;
+    c.name = name;
+    c.type = qf::rt::ColumnType::Char;
+    c.width = width;
+    c.shown = true;
+    c.header = name;
+    c.x = x;
+    c.display_width = 200;
+    return c;
+  };
+  qf::rt::ColumnDef code = column("code", 10, 4);
+  code.protect = true;
+  qf::rt::ColumnDef sex = column("sex", 430, 1);
+  sex.edit = qf::rt::EditStyle::value_list("男\t1/女\t2/");
+  d.columns = {code, column("name", 220, 10), sex};
+  d.stored_rows.push_back({Value("A1"), Value("王丽"), Value("2")});
+  d.stored_rows.push_back({Value("A2"), Value("李明"), Value("1")});
+  return d;
+}
+
+TEST(EditingModel, EditsBecomeTheEnginesPendingEditWhereUsersMayEdit) {
+  qf::test::GuiRuntime g;
+  qf::rt::DataObjectRegistry::instance().add(editing_object());
+  qf::rt::DataWindow dw;
+  ASSERT_TRUE(dw.set_dataobject("d_test_editing"));
+  DataWindowModel model(dw);
+  int announced = 0;
+  QObject::connect(&model, &DataWindowModel::editPending, [&] { ++announced; });
+  const QModelIndex code = model.index(1, 0), name = model.index(1, 1), sex = model.index(1, 2);
+
+  EXPECT_FALSE(model.flags(code) & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.flags(name) & Qt::ItemIsEditable);
+  EXPECT_EQ(model.field_at(1).limit, 10);
+  EXPECT_FALSE(model.setData(code, QStringLiteral("ZZ"), Qt::EditRole));
+  // The editor starts from the stored value; the grid shows the list's text.
+  EXPECT_EQ(model.data(sex, Qt::EditRole).toString(), QStringLiteral("1"));
+  EXPECT_EQ(model.data(sex, Qt::DisplayRole).toString(), QStringLiteral("男"));
+  const auto choices = model.choices(model.field_at(2));
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[1].shown, QStringLiteral("女"));
+  EXPECT_EQ(choices[1].stored, QStringLiteral("2"));
+
+  // The same text changes nothing; another one waits in the engine until accepted.
+  EXPECT_FALSE(model.setData(name, QStringLiteral("李明"), Qt::EditRole));
+  EXPECT_EQ(announced, 0);
+  EXPECT_TRUE(model.setData(name, QStringLiteral("李明华"), Qt::EditRole));
+  EXPECT_EQ(announced, 1);
+  ASSERT_TRUE(dw.pending_edit().has_value());
+  EXPECT_EQ(dw.pending_edit()->row, 2);
+  EXPECT_EQ(dw.pending_edit()->text, "李明华");
+  EXPECT_EQ(dw.getitem(2, "name")->to_text(), "李明");
+  EXPECT_EQ(dw.accepttext(), 1);
+  EXPECT_EQ(dw.getitem(2, "name")->to_text(), "李明华");
+
+  dw.modify("DataWindow.ReadOnly=Yes");
+  EXPECT_FALSE(model.flags(name) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model.setData(name, QStringLiteral("张伟"), Qt::EditRole));
+  EXPECT_FALSE(dw.pending_edit().has_value());
+}
+
+}  // namespace

@@ -82,7 +82,7 @@ TEST(Pictures, NamesResolveWhateverTheirCaseAndSlashes) {
   const char* known[] = {"bmp\\cb_ok.bmp",   "BMP\\cb_cancel.bmp", "bmp\\cb_all.bmp",    "bmp\\cb_none.bmp",
                          "bmp\\cb_exit.bmp", "bmp\\cb_help.bmp",   "bmp\\cb_roll.bmp",   "bmp\\cb_save.bmp",
                          "bmp\\subscribe.ico", "bmp\\maintab.ico", "AppIcon!",           "bmp/CB_OK.BMP",
-                         " Bmp\\Cb_Save.Bmp "};
+                         " Bmp\\Cb_Save.Bmp ", "maintab.ico" /* a bare file name: the window icon */};
   for (const char* name : known) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(qf::ui::find_picture(name).resource.isEmpty());
@@ -96,7 +96,7 @@ TEST(Pictures, NamesResolveWhateverTheirCaseAndSlashes) {
     EXPECT_GT(opaque, 50);
   }
   EXPECT_EQ(qf::ui::find_picture("bmp\\cb_ok.bmp").caption, QStringLiteral("确定"));
-  for (const char* unknown : {"", "bmp\\nothing.bmp", "cb_ok.bmp", "bmp\\cb_ok.png"}) {
+  for (const char* unknown : {"", "bmp\\nothing.bmp", "other\\cb_ok.bmp", "bmp\\cb_ok.png"}) {
     SCOPED_TRACE(unknown);
     EXPECT_TRUE(qf::ui::picture_icon(unknown).isNull());
   }

@@ -36,6 +36,9 @@ void DataWindowModel::build_fields() {
     f.on_value = c.edit.on_value;
     f.off_value = c.edit.off_value;
     f.numeric = c.type != rt::ColumnType::Char && c.type != rt::ColumnType::Date && f.edit == rt::EditStyle::Kind::Edit;
+    f.protect = c.protect;
+    f.allow_edit = c.edit.allow_edit;
+    f.limit = c.type == rt::ColumnType::Char ? c.width : 0;
     fields_.push_back(std::move(f));
   }
   for (const rt::ComputedDef& c : def->computed) {
@@ -100,23 +103,64 @@ bool DataWindowModel::field_visible(const Field& f, int64_t row) const {
   return v->to_text() != "0";
 }
 
-const std::unordered_map<std::string, QString>* DataWindowModel::code_list(const Field& f) const {
-  if (auto it = code_lists_.find(f.child_object); it != code_lists_.end()) return &it->second;
+rt::DataWindow* DataWindowModel::child_list(const Field& f) const {
+  if (!dw_ || f.column < 1 || f.edit != rt::EditStyle::Kind::DropDown) return nullptr;
   // A list that comes from the database can only be read once the DataWindow has a transaction;
   // asking earlier would leave the engine with an empty child for good.
   const rt::DataObjectDef* child_def = rt::DataObjectRegistry::instance().find(f.child_object);
   if (child_def && child_def->stored_rows.empty() && !child_def->query.empty() && !dw_->transaction()) return nullptr;
+  return dw_->getchild(f.name);
+}
+
+const std::unordered_map<std::string, QString>* DataWindowModel::code_list(const Field& f) const {
+  if (auto it = code_lists_.find(f.child_object); it != code_lists_.end()) return &it->second;
+  rt::DataWindow* child = child_list(f);
+  if (!child && dw_ && !dw_->transaction()) return nullptr;
   auto& list = code_lists_[f.child_object];
-  if (rt::DataWindow* child = dw_->getchild(f.name)) {
-    const rt::DataObjectDef* d = dw_->def();
-    const rt::EditStyle& edit = d->columns[static_cast<size_t>(f.column) - 1].edit;
-    const int code = child->column_number(edit.data_column), name = child->column_number(edit.display_column);
-    for (int64_t r = 1, n = child->rowcount(); r <= n && code > 0 && name > 0; ++r) {
-      std::optional<rt::Value> c = child->getitem(r, code), t = child->getitem(r, name);
-      if (c && t) list.emplace(c->to_text(), QString::fromStdString(t->to_text()));
-    }
-  }
+  for (const Choice& c : choices(f)) list.emplace(c.stored.toStdString(), c.shown);
   return &list;
+}
+
+std::vector<DataWindowModel::Choice> DataWindowModel::choices(const Field& f) const {
+  std::vector<Choice> out;
+  if (f.edit == rt::EditStyle::Kind::ValueList) {
+    const rt::ColumnDef& c = dw_->def()->columns[static_cast<size_t>(f.column) - 1];
+    for (const auto& [shown, stored] : c.edit.values)
+      out.push_back({QString::fromStdString(shown), QString::fromStdString(stored)});
+    return out;
+  }
+  rt::DataWindow* child = child_list(f);
+  if (!child) return out;
+  const rt::EditStyle& edit = dw_->def()->columns[static_cast<size_t>(f.column) - 1].edit;
+  const int code = child->column_number(edit.data_column), name = child->column_number(edit.display_column);
+  if (code < 1 || name < 1) return out;
+  const int64_t rows = child->rowcount();
+  out.reserve(static_cast<size_t>(rows));
+  for (int64_t r = 1; r <= rows; ++r) {
+    std::optional<rt::Value> c = child->getitem(r, code), t = child->getitem(r, name);
+    if (c && t && !c->is_null()) out.push_back({QString::fromStdString(t->to_text()), QString::fromStdString(c->to_text())});
+  }
+  return out;
+}
+
+bool DataWindowModel::editable(const Field& f, int64_t row) const {
+  return dw_ && row >= 1 && row <= rows_ && f.column > 0 && !f.protect && !dw_->read_only() && field_visible(f, row);
+}
+
+QString DataWindowModel::stored_text(const Field& f, int64_t row) const {
+  if (!dw_ || f.column < 1) return {};
+  std::optional<rt::Value> v = dw_->getitem(row, f.column);
+  return v && !v->is_null() ? QString::fromStdString(v->to_text()) : QString();
+}
+
+bool DataWindowModel::put_edit(const Field& f, int64_t row, const QString& text) {
+  if (!editable(f, row)) return false;
+  const auto& pending = dw_->pending_edit();
+  const bool pending_here = pending && pending->row == row && pending->column == f.column;
+  if (!pending_here && text == stored_text(f, row)) return false;
+  dw_->set_edit_text(row, f.column, text.toStdString(), per_line_ > 1 ? presentation_of(f, row) : std::string());
+  emit editPending();
+  return true;
 }
 
 QString DataWindowModel::text_of(const Field& f, int64_t row) const {
@@ -148,6 +192,7 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       if (f.edit == rt::EditStyle::Kind::CheckBox || !field_visible(f, row)) return {};
       return text_of(f, row);
+    case Qt::EditRole: return stored_text(f, row);
     case Qt::CheckStateRole: {
       if (f.edit != rt::EditStyle::Kind::CheckBox || !field_visible(f, row)) return {};
       std::optional<rt::Value> v = value_of(f, row);
@@ -211,10 +256,14 @@ Qt::ItemFlags DataWindowModel::flags(const QModelIndex& index) const {
   const Field& field = field_at(index.column());
   if (field.edit == rt::EditStyle::Kind::CheckBox && !dw_->read_only() && field_visible(field, dw_row(index)))
     f |= Qt::ItemIsUserCheckable;
+  else if (field.edit != rt::EditStyle::Kind::CheckBox && editable(field, dw_row(index)))
+    f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool DataWindowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (dw_ && role == Qt::EditRole && (flags(index) & Qt::ItemIsEditable))
+    return put_edit(field_at(index.column()), dw_row(index), value.toString());
   if (!dw_ || role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable)) return false;
   const int64_t row = dw_row(index);
   const Field& f = field_at(index.column());

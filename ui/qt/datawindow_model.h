@@ -36,6 +36,14 @@ class DataWindowModel : public QAbstractTableModel {
     std::unordered_map<std::string, QString> values;  //!< value list: stored value -> shown text
     std::string on_value, off_value;                  //!< check box
     bool numeric = false;       //!< right-aligned
+    bool protect = false;       //!< users cannot edit it
+    bool allow_edit = false;    //!< drop-down: typed text is taken besides the list's values
+    int limit = 0;              //!< characters a text edit takes (0: no limit)
+  };
+  //! One entry of a drop-down or value list: what the user sees and what the column stores.
+  struct Choice {
+    QString shown;
+    QString stored;
   };
 
   //! Does not own dw; the DataWindow must outlive the model or be detached first.
@@ -47,8 +55,20 @@ class DataWindowModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   //! A check-box cell: the on or off value goes through the engine's edit and accepttext, which
-  //! raises itemchanged (the script may reject it).
+  //! raises itemchanged (the script may reject it). Qt::EditRole: the text becomes the pending edit
+  //! of the cell (editPending), unless it is what the cell holds already.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // --- editing -----------------------------------------------------------------------------------
+  //! Whether users may edit a field at a DataWindow row (check boxes included).
+  bool editable(const Field& f, int64_t dw_row) const;
+  //! The stored value of a field as text ("" for null).
+  QString stored_text(const Field& f, int64_t dw_row) const;
+  //! A drop-down's rows as its list holds them now (a script may have filtered them), or a value
+  //! list's entries; empty for other fields.
+  std::vector<Choice> choices(const Field& f) const;
+  //! Makes text the pending edit of a field at a row; false when that changes nothing.
+  bool put_edit(const Field& f, int64_t dw_row, const QString& text);
 
   // --- layout -----------------------------------------------------------------------------------
   const std::vector<Field>& fields() const { return fields_; }
@@ -79,6 +99,10 @@ class DataWindowModel : public QAbstractTableModel {
   //! window closed by the script is handled safely. Default: run it.
   std::function<void(const std::function<void()>&)> dispatch;
 
+ signals:
+  //! setData left a pending edit in the engine for the view to accept.
+  void editPending();
+
  private:
   void build_fields();
   QString text_of(const Field& f, int64_t row) const;
@@ -87,6 +111,8 @@ class DataWindowModel : public QAbstractTableModel {
   std::string presentation_of(const Field& f, int64_t row) const;
   bool field_visible(const Field& f, int64_t row) const;
   const std::unordered_map<std::string, QString>* code_list(const Field& f) const;
+  //! The drop-down list of a field, once the engine can fill it; nullptr before.
+  rt::DataWindow* child_list(const Field& f) const;
 
   rt::DataWindow* dw_;
   const rt::DataObjectDef* def_ = nullptr;  //!< the object the layout was built from

@@ -12,18 +12,27 @@
 #include "runtime/runtime.h"
 #include "ui/qt/appearance.h"
 #include "ui/qt/busy_indicator.h"
+#include "ui/qt/cell_editor.h"
 #include "ui/qt/units.h"
 #include "ui/qt/window_view.h"
 
 namespace qf::ui {
 
 DataWindowView::DataWindowView(rt::DataWindowControl& control, WindowView& window, QWidget* parent)
-    : QTableView(parent), control_(&control), window_(window), model_(new DataWindowModel(control.dw(), this)) {
+    : QTableView(parent),
+      control_(&control),
+      window_(window),
+      model_(new DataWindowModel(control.dw(), this)),
+      editor_(new CellEditor(this)) {
   model_->dispatch = [this](const std::function<void()>& work) { window_.dispatch(work); };
   setModel(model_);
+  setItemDelegate(editor_);
+  // The edit is accepted once the editor has let go of it: scripts then run outside Qt's editing.
+  connect(model_, &DataWindowModel::editPending, this, &DataWindowView::accept_pending, Qt::QueuedConnection);
   setSelectionMode(QAbstractItemView::NoSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
   setTabKeyNavigation(false);
   setWordWrap(false);
   setCornerButtonEnabled(false);
@@ -144,8 +153,9 @@ void DataWindowView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (code == rt::key::enter || code == rt::key::escape) {
-    // A key script owns these keys; without one the dialog's default button or cancel gets them.
-    if (had_script)
+    // A key script owns these keys; without one the dialog's default button or cancel gets them,
+    // unless they came from a cell editor, which they close.
+    if (had_script || state() == QAbstractItemView::EditingState)
       e->accept();
     else
       e->ignore();
@@ -159,6 +169,21 @@ void DataWindowView::keyPressEvent(QKeyEvent* e) {
 }
 
 bool DataWindowView::navigate(int64_t code) {
+  switch (code) {
+    case rt::key::up:
+    case rt::key::down:
+    case rt::key::page_up:
+    case rt::key::page_down:
+    case rt::key::home:
+    case rt::key::end: break;
+    case 37:
+    case 39:
+      if (model_->rows_per_line() == 1) return false;
+      break;
+    default: return false;
+  }
+  finish_edit();  // an editor the key came from lets go of its text first
+  if (!control_ || !window_.attached()) return true;
   rt::DataWindow& dw = control_->dw();
   const int64_t rows = dw.rowcount();
   const int64_t n = model_->rows_per_line();
@@ -183,9 +208,7 @@ bool DataWindowView::navigate(int64_t code) {
     default: return false;
   }
   if (rows < 1) return true;
-  target = std::clamp<int64_t>(target, 1, rows);
-  if (target != dw.getrow()) window_.dispatch([&] { dw.scrolltorow(target); });
-  else sync_current();
+  move_to(std::clamp<int64_t>(target, 1, rows), field_);
   return true;
 }
 
@@ -206,9 +229,14 @@ void DataWindowView::mousePressEvent(QMouseEvent* e) {
     QTableView::mousePressEvent(e);
     return;
   }
+  const QModelIndex clicked = indexAt(e->position().toPoint());
+  const bool was_current = clicked.isValid() && clicked == currentIndex();
   raise_mouse_event(rt::event::dw_clicked, e->position().toPoint());
   if (!control_ || !window_.attached()) return;
   QTableView::mousePressEvent(e);  // moves the current cell (currentChanged) and toggles check boxes
+  // A click on the current cell edits it again (moving to a cell opens its editor by itself).
+  if (was_current && control_ && state() != QAbstractItemView::EditingState && (clicked.flags() & Qt::ItemIsEditable))
+    edit(clicked);
 }
 
 void DataWindowView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -225,21 +253,78 @@ void DataWindowView::header_event(uint16_t event, int section) {
   window_.dispatch([&] { window_.runtime().trigger(*c, event, std::move(args)); });
 }
 
+int DataWindowView::field_of(int model_column) const {
+  return model_column % std::max<int>(1, static_cast<int>(model_->fields().size()));
+}
+
 void DataWindowView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  QTableView::currentChanged(current, previous);
-  if (syncing_ || !control_ || !window_.attached()) return;
   const int64_t row = model_->dw_row(current);
-  if (row < 1 || row == control_->dw().getrow()) return;
+  if (syncing_ || !control_ || !window_.attached() || row < 1) {
+    QTableView::currentChanged(current, previous);
+    return;
+  }
+  // The user moved: the edit of the cell left is accepted before the new item is announced.
+  finish_edit();
+  if (!control_ || !window_.attached()) return;
+  move_to(row, field_of(current.column()));
+  if (!control_ || !window_.attached() || currentIndex() != current) return;  // the engine kept another row
+  QTableView::currentChanged(current, previous);
+}
+
+QModelIndex DataWindowView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action != MoveNext && action != MovePrevious) return QTableView::moveCursor(action, modifiers);
+  const QModelIndex from = currentIndex();
+  if (!from.isValid()) return QTableView::moveCursor(action, modifiers);
+  // Only editable cells are stops, as far as a screenful of rows ahead.
+  const int columns = model_->columnCount();
+  const int step = action == MoveNext ? 1 : -1;
+  int64_t at = int64_t{from.row()} * columns + from.column();
+  const int64_t end = int64_t{model_->rowCount()} * columns;
+  for (int i = 0; i < 100 * columns; ++i) {
+    at += step;
+    if (at < 0 || at >= end) break;
+    const QModelIndex next = model_->index(static_cast<int>(at / columns), static_cast<int>(at % columns));
+    if (next.flags() & Qt::ItemIsEditable) return next;
+  }
+  return from;
+}
+
+void DataWindowView::move_to(int64_t row, int field) {
+  field_ = field;
   rt::DataWindow& dw = control_->dw();
-  window_.dispatch([&] { dw.scrolltorow(row); });
-  if (control_) sync_current();  // the engine may have kept another row
+  if (row != dw.getrow()) window_.dispatch([&] { dw.scrolltorow(row); });
+  if (!control_ || !window_.attached()) return;
+  const Item now{control_->dw().getrow(), field_};
+  if (now.row == row && now != focused_ && static_cast<size_t>(field) < model_->fields().size()) {
+    focused_ = now;
+    rt::EventArgs args{{rt::Value(row)}, model_->fields()[static_cast<size_t>(field)].name, "detail"};
+    rt::DataWindowControl* c = control_;
+    window_.dispatch([&] { window_.runtime().trigger(*c, rt::event::itemfocuschanged, std::move(args)); });
+    if (!control_ || !window_.attached()) return;
+  }
+  sync_current();
+}
+
+void DataWindowView::finish_edit() {
+  QWidget* editor = editor_->last_editor();
+  if (editor && state() == QAbstractItemView::EditingState) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+  accept_pending();
+}
+
+void DataWindowView::accept_pending() {
+  if (!control_ || !window_.attached() || !control_->dw().pending_edit()) return;
+  rt::DataWindow& dw = control_->dw();
+  window_.dispatch([&] { dw.accepttext(); });
 }
 
 void DataWindowView::sync_current() {
   if (!control_) return;
   const int64_t row = control_->dw().getrow();
   const QModelIndex old = currentIndex();
-  const int field = old.isValid() ? old.column() % std::max<int>(1, static_cast<int>(model_->fields().size())) : 0;
+  const int field = std::clamp<int>(field_, 0, std::max<int>(0, static_cast<int>(model_->fields().size()) - 1));
   const QModelIndex target = model_->index_of(row, field);
   syncing_ = true;
   if (target.isValid()) {
@@ -254,7 +339,11 @@ void DataWindowView::sync_current() {
 void DataWindowView::rowfocuschanged(int64_t) { sync_current(); }
 
 void DataWindowView::rows_reset() {
-  if (model_->reset_rows()) apply_layout();  // the control shows another data object now
+  if (model_->reset_rows()) {  // the control shows another data object now
+    field_ = 0;
+    apply_layout();
+  }
+  focused_ = {};  // other rows now: the next move announces its item again
   sync_current();
 }
 

@@ -1,8 +1,12 @@
 // The DataWindow control on screen: a table view over DataWindowModel that keeps the engine in
 // charge. The current row and the highlight are the engine's; keys, clicks and double-clicks become
 // the control's events (key-down 436, clicked 36, doubleclicked 40) and moves go through the
-// engine's scrolltorow, which raises rowfocuschanged. Rows are fixed-height and columns take their
-// widths from the layout, so nothing is measured and a million rows open at once.
+// engine's scrolltorow, which raises rowfocuschanged; a user's move to another row or column raises
+// itemfocuschanged (49) with the row and the column's name. Cells the model marks editable open a
+// CellEditor when they become current, on a click on the current cell, F2 or typing; the edit is
+// the engine's pending edit until it is accepted (itemchanged) after the editor commits, and always
+// before the current cell moves on. Rows are fixed-height and columns take their widths from the
+// layout, so nothing is measured and a million rows open at once.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 
 namespace qf::ui {
 
+class CellEditor;
 class WindowView;
 
 class DataWindowView : public QTableView, private rt::DataWindowListener {
@@ -37,12 +42,16 @@ class DataWindowView : public QTableView, private rt::DataWindowListener {
   static std::pair<int64_t, int64_t> key_of(const QKeyEvent& e);
   //! Fixed row height for the detail font.
   int row_height() const;
+  //! A cell editor is open.
+  bool editing() const { return state() == QAbstractItemView::EditingState; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  //! Tab and Backtab while editing go to the next or previous editable cell, row by row.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   // DataWindowListener
@@ -53,7 +62,17 @@ class DataWindowView : public QTableView, private rt::DataWindowListener {
   void working(rt::DataWindowWork what, int64_t done) override;
 
   void apply_layout();
+  //! Shows the engine's current row in the view's current field.
   void sync_current();
+  //! The user moves to a row and field: the engine's current row follows, and itemfocuschanged is
+  //! raised when the current item is another one now.
+  void move_to(int64_t row, int field);
+  //! Commits an open editor and accepts its edit.
+  void finish_edit();
+  //! Accepts the engine's pending edit (itemchanged), if there is one.
+  void accept_pending();
+  //! The field (0..fields-1) a model column shows.
+  int field_of(int model_column) const;
   //! Moves the current row by a navigation key; false for other keys.
   bool navigate(int64_t code);
   void header_event(uint16_t event, int section);
@@ -62,7 +81,14 @@ class DataWindowView : public QTableView, private rt::DataWindowListener {
   rt::DataWindowControl* control_;
   WindowView& window_;
   DataWindowModel* model_;
+  CellEditor* editor_;
   bool syncing_ = false;
+  int field_ = 0;  //!< the current field
+  struct Item {
+    int64_t row = 0;
+    int field = -1;
+    bool operator==(const Item&) const = default;
+  } focused_;  //!< the item itemfocuschanged last announced
 };
 
 }  // namespace qf::ui

@@ -37,7 +37,13 @@ Picture find_picture(std::string_view name) {
   QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed().toLower();
   key.replace('\\', '/');
   auto it = table().find(key);
-  return it == table().end() ? Picture{} : it->second;
+  if (it != table().end()) return it->second;
+  // A name without its folder ("maintab.ico") is the picture of that file name.
+  if (!key.contains('/')) {
+    for (const auto& [name, picture] : table())
+      if (name.endsWith('/' + key)) return picture;
+  }
+  return {};
 }
 
 QIcon picture_icon(std::string_view name) {

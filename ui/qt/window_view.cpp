@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "runtime/control.h"
 #include "ui/qt/appearance.h"
 #include "ui/qt/datawindow_view.h"
+#include "ui/qt/freeform_view.h"
 #include "ui/qt/pictures.h"
 #include "ui/qt/units.h"
 
@@ -168,11 +170,7 @@ QWidget* WindowView::make_widget(rt::Control& c, QWidget* parent) {
       connect(e, &QLineEdit::textEdited, this, [this, control](const QString& t) {
         if (attached() && !updating_) control->set("text", rt::Value(t.toStdString()));
       });
-      connect(e, &QLineEdit::editingFinished, this, [this, control, e] {
-        if (!attached() || !e->isModified()) return;
-        e->setModified(false);
-        dispatch([&] { rt_.trigger(*control, rt::event::modified); });
-      });
+      e->installEventFilter(this);  // key-down, and leaving the field
       return e;
     }
     case rt::ObjectKind::CheckBox: {
@@ -219,7 +217,11 @@ QWidget* WindowView::make_widget(rt::Control& c, QWidget* parent) {
     case rt::ObjectKind::Rectangle:
     case rt::ObjectKind::Line: return new ShapeWidget(c, parent);
     case rt::ObjectKind::DataWindow:
-      if (auto* dw = dynamic_cast<rt::DataWindowControl*>(&c)) return new DataWindowView(*dw, *this, parent);
+      if (auto* dw = dynamic_cast<rt::DataWindowControl*>(&c)) {
+        const rt::DataObjectDef* def = dw->dw().def();
+        if (def && def->style == rt::DataObjectDef::Style::FreeForm) return new FreeFormView(*dw, *this, parent);
+        return new DataWindowView(*dw, *this, parent);
+      }
       return nullptr;
     case rt::ObjectKind::Window:
     case rt::ObjectKind::Structure:
@@ -309,6 +311,9 @@ void WindowView::apply(const Binding& b, std::string_view p) {
     if (auto* pb = qobject_cast<QPushButton*>(w)) pb->setDefault(c.flag("default", false));
   } else if (p == "selectedtab") {
     if (auto* tabs = qobject_cast<QTabWidget*>(w)) tabs->setCurrentIndex(units_of(c, "selectedtab", 1) - 1);
+  } else if (p == "redraw") {
+    // Changes made while redraw is off show at once when it comes back on.
+    w->setUpdatesEnabled(c.flag("redraw", true));
   }
 }
 
@@ -321,6 +326,75 @@ void WindowView::apply_window(std::string_view p) {
       QPalette pal = palette();
       pal.setColor(QPalette::Window, *bg);
       setPalette(pal);
+    }
+  } else if (p == "focus") {
+    if (QWidget* target = widget_of(window_->text_of("focus")); target && target->isEnabled())
+      target->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+rt::Control* WindowView::control_of(const QObject* widget) const {
+  for (const Binding& b : bindings_)
+    if (b.widget == widget) return b.control;
+  return nullptr;
+}
+
+bool WindowView::eventFilter(QObject* watched, QEvent* e) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  rt::Control* c = edit && attached() ? control_of(watched) : nullptr;
+  if (!c) return QDialog::eventFilter(watched, e);
+  if (e->type() == QEvent::KeyPress) {
+    const auto [code, flags] = DataWindowView::key_of(*static_cast<QKeyEvent*>(e));
+    if (code == 0) return false;
+    dispatch([&] { rt_.trigger(*c, rt::event::sle_keydown, rt::EventArgs{{rt::Value(code), rt::Value(flags)}}); });
+    if (!attached()) return true;
+    if (code == rt::key::enter) {
+      if (edit->isModified()) {
+        edit->setModified(false);
+        dispatch([&] { rt_.trigger(*c, rt::event::modified); });
+        if (!attached()) return true;
+      }
+      // The script moved the focus on: Enter has done its work and clicks nothing.
+      if (!edit->hasFocus()) return true;
+    }
+    return false;
+  }
+  if (e->type() == QEvent::FocusOut) {
+    // Another window taking the keyboard (a message box, a list's popup) is no leaving of the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    // The scripts run once the focus has moved: they may open message boxes of their own.
+    QMetaObject::invokeMethod(this, [this, c, guard = QPointer<QLineEdit>(edit)] {
+      if (guard && attached()) edit_left(c, guard);
+    }, Qt::QueuedConnection);
+  }
+  return false;
+}
+
+void WindowView::edit_left(rt::Control* c, QLineEdit* edit) {
+  if (edit->isModified()) {
+    edit->setModified(false);
+    dispatch([&] { rt_.trigger(*c, rt::event::modified); });
+    if (!attached()) return;
+  }
+  dispatch([&] { rt_.trigger(*c, rt::event::losefocus); });
+}
+
+void WindowView::keyPressEvent(QKeyEvent* e) {
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !attached()) {
+    QDialog::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+    focused->click();
+    return;
+  }
+  for (const Binding& b : bindings_) {
+    if (b.control->flag("default", false) && b.widget->isVisible() && b.widget->isEnabled()) {
+      if (auto* button = qobject_cast<QPushButton*>(b.widget)) button->click();
+      return;
     }
   }
 }
@@ -389,6 +463,7 @@ void WindowView::detach() {
   for (const Binding& b : bindings_) {
     b.control->on_property_changed = nullptr;
     if (auto* grid = qobject_cast<DataWindowView*>(b.widget)) grid->detach();
+    if (auto* form = qobject_cast<FreeFormView*>(b.widget)) form->detach();
     if (auto* shape = dynamic_cast<ShapeWidget*>(b.widget)) shape->detach();
   }
   window_ = nullptr;

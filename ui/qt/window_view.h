@@ -3,6 +3,11 @@
 // pictures, checked). User actions become the controls' events through the runtime; the view never
 // decides what a dialog does. Closing by the title bar or Escape asks the runtime (closequery may
 // refuse); when the runtime closes the window the view detaches from it and ends its dialog.
+//
+// Keys typed into a single-line edit raise its key-down event (59) first; leaving the edit for
+// another control of the window raises modified (44) when the text changed, then losefocus (43).
+// Enter clicks the focused button, else the button marked default, else nothing. The window's
+// "focus" property (set by scripts) moves the keyboard focus.
 #pragma once
 
 #include <functional>
@@ -14,6 +19,8 @@
 #include <QImage>
 
 #include "runtime/runtime.h"
+
+class QLineEdit;
 
 namespace qf::ui {
 
@@ -57,6 +64,8 @@ class WindowView : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   struct Binding {
@@ -70,6 +79,10 @@ class WindowView : public QDialog {
   void apply_window(std::string_view property);
   void place(const Binding& b);
   void raise_clicked(rt::Control* c);
+  //! The control a widget shows; nullptr for none.
+  rt::Control* control_of(const QObject* widget) const;
+  //! A single-line edit was left for another control: modified when its text changed, losefocus.
+  void edit_left(rt::Control* c, QLineEdit* edit);
   //! Asks the runtime to close the window (plain close); false when it refused.
   bool ask_close();
   void detach();
