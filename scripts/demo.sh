@@ -23,7 +23,7 @@ run w_selectperson --parm "无此人,personno"
 run w_selectperson --parm "O'Neil,personno"
 run w_selectcompany --parm "公司,compno,compname" key:dw_1:Down --screenshot "$shots/w_selectcompany.png"
 run w_selecthostname --parm "王,rprno,hostname" --screenshot "$shots/w_selecthostname.png" key:dw_1:Enter
-run w_multiselect --parm-json '{"s_dw":"dddw_gb_polity","s_str":"中共党员","b_group":false}' \
+run w_multiselect --parm-json '{"s_dw":"dddw_gb_polity","s_str":"中国共产党党员","b_group":false}' \
     check:dw_multiselect:2 --screenshot "$shots/w_multiselect.png" click:p_ok
 run w_multiselect_floor --parm-json '{"s_dw":"dddw_building_select","s_filter":"buildingno = 1"}' \
     check:dw_multiselect:5 check:dw_multiselect:6 --screenshot "$shots/w_multiselect_floor.png" click:p_ok

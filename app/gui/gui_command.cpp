@@ -10,6 +10,7 @@
 #include "app/gui/gui_main_window.h"
 #include "host/demo_data.h"
 #include "host/host.h"
+#include "host/parameter_globals.h"
 #include "runtime/db/connection.h"
 #include "ui/qt/appearance.h"
 #include "ui/qt/qt_services.h"
@@ -110,6 +111,9 @@ int gui_command(const std::vector<std::string>& args, std::ostream& out, std::os
   services.attach(rt);
   rt.sqlca().attach(std::move(connection));
   host::install(rt);
+  // The gs_ parameters come from ts_globalparm, as on every start of the application.
+  if (!host::load_parameter_globals(rt.sqlca()))
+    err << "quarnfield gui: cannot read the global parameters (ts_globalparm); they stay empty\n";
   try {
     rt.load_module(default_module_path());
   } catch (const std::exception& e) {

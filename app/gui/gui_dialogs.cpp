@@ -13,10 +13,13 @@ const std::vector<DialogEntry>& dialog_catalogue() {
       {"w_selectrprhost", "选择户籍户主", "2,王,rprno,hostname", P::String},
       {"w_selectcompany", "选择单位", "公司,compno,compname", P::String},
       {"w_select_partyorg", "按党组织名称选择党员", "", P::None},
-      {"w_multiselect", "多项选择（代码表）", "", P::Structure},
-      {"w_multiselect_person", "选择多个人员（按姓开头）", "", P::Structure},
-      {"w_multiselect_floor", "选择楼门和楼层", "", P::Structure},
-      {"w_multiperson_select", "选择多个人员", "", P::Structure},
+      {"w_multiselect", "多项选择（代码表）",
+       R"({"s_dw":"dddw_gb_polity","s_str":"中国共产党党员,群众","b_group":false})", P::Structure},
+      {"w_multiselect_person", "选择多个人员（按姓开头）",
+       R"({"ls_data":"王","ls_where":"","list":"d_ds_volunteer_f"})", P::Structure},
+      {"w_multiselect_floor", "选择楼门和楼层",
+       R"({"s_dw":"dddw_building_select","s_filter":"buildingno = 1","s_str":"2二单元"})", P::Structure},
+      {"w_multiperson_select", "选择多个人员", R"({"dataobject":"d_partymember_select"})", P::Structure},
       {"w_globalparm", "系统参数维护", "", P::None},
   };
   return dialogs;

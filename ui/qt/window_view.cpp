@@ -142,6 +142,8 @@ void WindowView::build() {
     previous = b.widget;
     if (!first && b.control->flag("visible", true) && b.control->flag("enabled", true)) first = b.widget;
   }
+  // A control the scripts gave the focus while the window opened keeps it.
+  if (QWidget* chosen = widget_of(w.text_of("focus")); chosen && chosen->isEnabled()) first = chosen;
   if (first) first->setFocus(Qt::OtherFocusReason);
 
   // The client area: the window's size less its title bar, never smaller than the controls need.
