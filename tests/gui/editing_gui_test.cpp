@@ -42,16 +42,6 @@ class MessageBoxAnswers {
   QTimer timer_;
 };
 
-// Types text as key presses carrying it (QTest's own typing knows Latin keys only).
-void type(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
-  }
-}
-
 QStringList items(const QComboBox* combo) {
   QStringList out;
   for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
@@ -153,7 +143,7 @@ TEST_F(ParameterWindow, ValueCellsEditThroughTheirOwnPresetsAndSave) {
     list = open_list(grid);
     ASSERT_NE(list, nullptr);
     list->lineEdit()->selectAll();
-    type(list->lineEdit(), QStringLiteral("每周"));
+    qf::test::type_text(list->lineEdit(), QStringLiteral("每周"));
     QTest::keyClick(list->lineEdit(), Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_EQ(answers.texts, QStringList{"该参数只能选择“每个月末”、“每个季末”、“每个年末”、“不自动整理”"});

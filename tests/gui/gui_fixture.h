@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,16 @@ inline std::vector<Person> gui_persons() {
       {.personno = "P09", .name = "李明"},
       {.personno = "P10", .name = "张伟"},
   };
+}
+
+//! Types text as key presses that carry it (QTest's own typing knows Latin keys only).
+inline void type_text(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
 }
 
 class GuiRuntime {

@@ -174,6 +174,35 @@ TEST(MainWindow, ShowsTheCallersListAfterTheDialog) {
   }
 }
 
+// The name field narrows the list when Enter confirms the typed start of a name; Enter in it clicks
+// no button, so the dialog stays open until a button closes it.
+TEST(MainWindow, EnterInTheNameFieldNarrowsThePartyMembers) {
+  qf::test::GuiRuntime g;
+  add_party_members_and_volunteers(g);
+  qf::app::MainWindow main(g.rt, g.services, QStringLiteral("persons.db"));
+  ASSERT_TRUE(main.select_dialog(QStringLiteral("w_multiperson_select")));
+  static int before = -1, after = -1;
+  static bool open_after_enter = false;
+  QTimer::singleShot(0, [] {
+    auto* v = qobject_cast<qf::ui::WindowView*>(QApplication::activeModalWidget());
+    ASSERT_NE(v, nullptr);
+    before = v->grid_of("dw_1")->model()->rowCount();
+    auto* name = qobject_cast<QLineEdit*>(v->widget_of("sle_personname"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus(Qt::MouseFocusReason);
+    qf::test::type_text(name, QStringLiteral("王爱"));
+    QTest::keyClick(name, Qt::Key_Return);
+    open_after_enter = v->attached();
+    after = v->grid_of("dw_1")->model()->rowCount();
+    if (v->attached()) QTest::mouseClick(v->widget_of("cb_cancel"), Qt::LeftButton);
+  });
+  main.open_selected();
+  EXPECT_EQ(before, 2);
+  EXPECT_TRUE(open_after_enter);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(main.close_value_label()->text(), QStringLiteral("关闭值：0"));
+}
+
 // A struc_vote: the dialog writes the chosen persons into w_modify's list, which the form's list
 // shares; its message box about the new rows comes after the close.
 TEST(MainWindow, ShowsThePersonsAStrucVoteDialogWrote) {
