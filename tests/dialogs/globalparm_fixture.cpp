@@ -11,35 +11,6 @@
 
 namespace qf::test::globalparm {
 
-void make_parm_db(const std::string& path, const std::string& folder) {
-  auto conn = rt::db::open(path);
-  host::create_schema(*conn);
-  conn->begin();
-  auto add = [&](int64_t id, const std::string& value) {
-    const std::vector<rt::Value> row{rt::Value(id), rt::Value("参数" + std::to_string(id)), rt::Value(value),
-                                     rt::Value(value)};
-    conn->execute("INSERT INTO ts_globalparm (parmid, parmname, parmvalue, parmdefault) VALUES (?,?,?,?)", row);
-  };
-  add(1, "50");
-  add(2, "是");
-  add(3, "每个月末");
-  add(4, folder);
-  add(5, "是");
-  add(6, "5");
-  for (int64_t id = 7; id <= 20; ++id) add(id, "否");
-  add(101, "否");
-  add(102, "备用");
-  conn->commit();
-}
-
-std::string stored(const std::string& db, int64_t id) {
-  auto conn = rt::db::open(db);
-  const std::vector<rt::Value> key{rt::Value(id)};
-  auto row = conn->select_one("SELECT parmvalue FROM ts_globalparm WHERE parmid = ?", key);
-  if (!row) return "<none>";
-  return row->at(0).is_null() ? "<null>" : row->at(0).to_text();
-}
-
 void execute(const std::string& db, const std::string& sql) { rt::db::open(db)->execute_script(sql); }
 
 void reject_updates_of(const std::string& db, Engine engine, int64_t id) {

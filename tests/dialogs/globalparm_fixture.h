@@ -17,12 +17,8 @@
 
 namespace qf::test::globalparm {
 
-//! A database (a file path or a PostgreSQL location) with the schema and the parameters 1 to 20, 101 and 102: 1 "50", 2 "是",
-//! 3 "每个月末", 4 `folder`, 5 "是", 6 "5", 7 to 20 "否", 101 "否", 102 "备用" (an id above 100
-//! without a rule).
-void make_parm_db(const std::string& path, const std::string& folder);
-//! parmvalue of a parameter as stored ("<null>" for null, "<none>" without a row).
-std::string stored(const std::string& db, int64_t id);
+using qf::test::make_parm_db;
+using qf::test::stored;
 //! Runs statements on the database.
 void execute(const std::string& db, const std::string& sql);
 //! A trigger that makes every UPDATE of parameter id fail (a value the database rejects), and its

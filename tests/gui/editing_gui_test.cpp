@@ -67,31 +67,12 @@ QComboBox* open_list(DataWindowView* grid) {
   return nullptr;
 }
 
-std::string stored_value(const std::string& db, int64_t id) {
-  auto conn = qf::rt::db::open(db);
-  const std::vector<qf::rt::Value> key{qf::rt::Value(id)};
-  auto row = conn->select_one("SELECT parmvalue FROM ts_globalparm WHERE parmid = ?", key);
-  return row ? row->at(0).to_text() : "<none>";
-}
-
 class ParameterWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(folder);
-    auto conn = qf::rt::db::open(db);
-    auto add = [&](int64_t id, const std::string& value) {
-      const std::vector<qf::rt::Value> row{qf::rt::Value(id), qf::rt::Value("参数" + std::to_string(id)),
-                                           qf::rt::Value(value), qf::rt::Value(value)};
-      conn->execute("INSERT INTO ts_globalparm (parmid, parmname, parmvalue, parmdefault) VALUES (?,?,?,?)", row);
-    };
-    add(1, "50");
-    add(2, "是");
-    add(3, "每个月末");
-    add(4, folder);
-    add(5, "是");
-    add(6, "5");
-    for (int64_t id = 7; id <= 20; ++id) add(id, "否");
-    add(101, "否");
+    qf::test::make_parm_db(db, folder);
+    g.rt.sqlca().attach(qf::rt::db::open(db));
     qf::host::load_parameter_globals(g.rt.sqlca());
     qf::host::globals().gs_username = qf::rt::Value(std::string(qf::host::kAdministratorName));
   }
@@ -115,7 +96,7 @@ class ParameterWindow : public ::testing::Test {
   }
 
   qf::test::GuiRuntime g;
-  std::string db = g.dir.file("persons.db");
+  std::string db = g.dir.file("parameters.db");
   std::string folder = g.dir.file("backup") + "/";
 };
 
@@ -177,8 +158,8 @@ TEST_F(ParameterWindow, ValueCellsEditThroughTheirOwnPresetsAndSave) {
     EXPECT_EQ(answers.texts, QStringList{"保存成功！"});
     QTest::mouseClick(qobject_cast<QPushButton*>(view->widget_of("cb_exit")), Qt::LeftButton);
   });
-  EXPECT_EQ(stored_value(db, 1), "300");
-  EXPECT_EQ(stored_value(db, 3), "每个月末");
+  EXPECT_EQ(qf::test::stored(db, 1), "300");
+  EXPECT_EQ(qf::test::stored(db, 3), "每个月末");
 }
 
 TEST_F(ParameterWindow, FolderFieldChecksOnEnterAndWhenLeft) {

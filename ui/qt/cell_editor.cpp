@@ -27,11 +27,8 @@ QWidget* CellEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& o
   switch (f.edit) {
     case rt::EditStyle::Kind::DropDown:
     case rt::EditStyle::Kind::ValueList: {
-      auto* combo = new QComboBox(parent);
-      combo->setEditable(f.allow_edit);
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      for (const DataWindowModel::Choice& c : model->choices(f)) combo->addItem(c.shown, c.stored);
-      if (f.allow_edit && f.limit > 0) combo->lineEdit()->setMaxLength(f.limit);
+      QComboBox* combo = make_list(parent, f);
+      show_value(*combo, model->choices(f), index.data(Qt::EditRole).toString());
       // Choosing an entry is the edit; the engine learns it at once, as it does of a typed Enter.
       auto* self = const_cast<CellEditor*>(this);
       connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
@@ -55,22 +52,30 @@ QWidget* CellEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& o
 
 void CellEditor::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QString value = index.data(Qt::EditRole).toString();
-  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    const int at = combo->findData(value, kStoredRole);
-    if (at >= 0) {
-      combo->setCurrentIndex(at);
-    } else {
-      combo->setCurrentIndex(-1);
-      if (combo->isEditable()) combo->setEditText(value);
-    }
-    return;
-  }
+  if (qobject_cast<QComboBox*>(editor)) return;  // filled with its value when made
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setText(value);
     line->selectAll();
     return;
   }
   QStyledItemDelegate::setEditorData(editor, index);
+}
+
+QComboBox* CellEditor::make_list(QWidget* parent, const DataWindowModel::Field& f) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(f.allow_edit);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setMaxVisibleItems(20);
+  if (f.allow_edit && f.limit > 0) combo->lineEdit()->setMaxLength(f.limit);
+  return combo;
+}
+
+void CellEditor::show_value(QComboBox& combo, const std::vector<DataWindowModel::Choice>& choices, const QString& stored) {
+  combo.clear();
+  for (const DataWindowModel::Choice& c : choices) combo.addItem(c.shown, c.stored);
+  const int at = stored.isEmpty() ? -1 : combo.findData(stored, kStoredRole);
+  combo.setCurrentIndex(at);
+  if (at < 0 && combo.isEditable()) combo.setEditText(stored);
 }
 
 QString CellEditor::stored_value(const QComboBox& combo) {

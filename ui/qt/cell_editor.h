@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include "ui/qt/datawindow_model.h"
+
 class QComboBox;
 
 namespace qf::ui {
@@ -23,6 +25,10 @@ class CellEditor : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+  //! A combo box for a drop-down or value-list field (editable where the field takes typed text).
+  static QComboBox* make_list(QWidget* parent, const DataWindowModel::Field& field);
+  //! Fills a list with choices and shows the stored value in it (typed text where no entry has it).
+  static void show_value(QComboBox& combo, const std::vector<DataWindowModel::Choice>& choices, const QString& stored);
   //! The value a combo box stands for: the stored value of the entry whose text it shows (a typed
   //! text that names an entry counts as choosing it), else the text itself.
   static QString stored_value(const QComboBox& combo);

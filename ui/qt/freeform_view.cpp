@@ -62,10 +62,7 @@ void FreeFormView::build() {
     switch (f.edit) {
       case rt::EditStyle::Kind::DropDown:
       case rt::EditStyle::Kind::ValueList: {
-        auto* combo = new QComboBox(this);
-        combo->setEditable(f.allow_edit);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setMaxVisibleItems(20);
+        QComboBox* combo = CellEditor::make_list(this, f);
         connect(combo, &QComboBox::activated, this,
                 [this, slot, combo] { commit(inputs_[slot], CellEditor::stored_value(*combo)); });
         if (combo->lineEdit())
@@ -114,11 +111,7 @@ void FreeFormView::fill_list(const Input& in) {
   const int64_t r = row();
   const QString value = r > 0 ? model_->stored_text(f, r) : QString();
   refreshing_ = true;
-  combo->clear();
-  for (const DataWindowModel::Choice& c : model_->choices(f)) combo->addItem(c.shown, c.stored);
-  const int at = value.isEmpty() ? -1 : combo->findData(value);
-  combo->setCurrentIndex(at);
-  if (at < 0 && combo->isEditable()) combo->setEditText(value);
+  CellEditor::show_value(*combo, model_->choices(f), value);
   refreshing_ = false;
 }
 
