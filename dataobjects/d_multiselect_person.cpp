@@ -81,17 +81,8 @@ rt::DataObjectDef make_d_multiselect_person() {
   def.name = "d_multiselect_person";
   def.style = rt::DataObjectDef::Style::Grid;
   for (const Column& c : kColumns) {
-    rt::ColumnDef d;
-    d.name = c.name;
-    if (!c.table.empty()) d.db_name = std::string(c.table) + "." + std::string(c.name);
-    d.type = c.type;
-    if (c.type == Char) d.width = c.width;
-    if (!c.header.empty()) {
-      d.shown = true;
-      d.header = c.header;
-      d.x = c.x;
-      d.display_width = c.display_width;
-    }
+    const std::string db_name = c.table.empty() ? std::string() : std::string(c.table) + "." + std::string(c.name);
+    rt::ColumnDef d = rt::column_of({c.name, db_name, c.type, c.width, c.header, c.x, c.display_width});
     if (!c.code_table.empty()) d.edit = rt::EditStyle::dropdown(std::string(c.code_table));
     if (c.name == "birthdate") d.edit.format = "yyyy-mm-dd";
     if (c.name == "isselect") d.edit = rt::EditStyle::checkbox("1", "-1");
@@ -99,14 +90,7 @@ rt::DataObjectDef make_d_multiselect_person() {
     if (c.name == "rolerelation") d.expr.visible = "if(rolerelation='10', 0, 1)";
     def.columns.push_back(std::move(d));
   }
-  rt::ComputedDef rowno;
-  rowno.name = "rowno";
-  rowno.expression = "getrow()";
-  rowno.header = "序号";
-  rowno.x = 9;
-  rowno.display_width = 155;
-  rowno.format = "[GENERAL]";
-  def.computed.push_back(std::move(rowno));
+  def.computed.push_back(rt::row_number("序号", 9, 155));
   static const std::string sql = select_sql();
   def.query.select = [](rt::db::Dialect) { return sql; };
   def.header_color = 0x00F5F5E1;

@@ -11,19 +11,9 @@ namespace qf::host {
 
 namespace {
 
-struct Column {
-  std::string_view name;
-  std::string_view db_name;  // "" = computed in the SELECT
-  rt::ColumnType type;
-  int width;
-  std::string_view header;
-  int x;
-  int display_width;
-};
-
 constexpr auto Char = rt::ColumnType::Char;
 
-const std::vector<Column> kColumns = {
+const std::vector<rt::ColumnSpec> kColumns = {
     {"checked", "", rt::ColumnType::Long, 0, "选择", 9, 142},
     {"personno", "tc_pe_partymember.personno", Char, 24, "", 0, 0},
     {"personname", "tc_pe_partymember.personname", Char, 30, "姓名", 160, 320},
@@ -39,18 +29,8 @@ rt::DataObjectDef make_d_partymember_select() {
   rt::DataObjectDef def;
   def.name = "d_partymember_select";
   def.style = rt::DataObjectDef::Style::Grid;
-  for (const Column& c : kColumns) {
-    rt::ColumnDef d;
-    d.name = c.name;
-    d.db_name = c.db_name;
-    d.type = c.type;
-    if (c.type == Char) d.width = c.width;
-    if (!c.header.empty()) {
-      d.shown = true;
-      d.header = c.header;
-      d.x = c.x;
-      d.display_width = c.display_width;
-    }
+  for (const rt::ColumnSpec& c : kColumns) {
+    rt::ColumnDef d = rt::column_of(c);
     if (c.name == "checked") d.edit = rt::EditStyle::checkbox("1", "0");
     if (c.name == "joindate") d.edit.format = "yyyy-mm-dd";
     if (c.name == "membertype") d.edit = rt::EditStyle::value_list("正式党员\t1/预备党员\t2/");

@@ -24,6 +24,41 @@ bool iequal_ascii(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+ColumnDef column_of(const ColumnSpec& spec) {
+  ColumnDef d;
+  d.name = spec.name;
+  d.db_name = spec.db_name;
+  d.type = spec.type;
+  if (spec.type == ColumnType::Char) d.width = spec.width;
+  if (!spec.header.empty()) {
+    d.shown = true;
+    d.header = spec.header;
+    d.x = spec.x;
+    d.display_width = spec.display_width;
+  }
+  return d;
+}
+
+std::string select_of(const std::vector<ColumnSpec>& columns, std::string_view from) {
+  std::string sql = "SELECT ";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) sql += ", ";
+    sql += columns[i].db_name;
+  }
+  return sql.append(" FROM ").append(from);
+}
+
+ComputedDef row_number(std::string header, int x, int display_width) {
+  ComputedDef rowno;
+  rowno.name = "rowno";
+  rowno.expression = "getrow()";
+  rowno.header = std::move(header);
+  rowno.x = x;
+  rowno.display_width = display_width;
+  rowno.format = "[GENERAL]";
+  return rowno;
+}
+
 std::string column_type_text(ColumnType type, int width, int scale) {
   switch (type) {
     case ColumnType::Char: return "char(" + std::to_string(width) + ")";

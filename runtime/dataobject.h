@@ -93,6 +93,25 @@ struct ComputedDef {
   std::string format;
 };
 
+//! A column as a data object's column table lists it: the database column it reads ("" for a
+//! computed select item), its type, the characters of a char column, and, when header is not
+//! empty, the header text and place that show it (otherwise it is retrieved, not shown).
+struct ColumnSpec {
+  std::string_view name;
+  std::string_view db_name;
+  ColumnType type = ColumnType::Char;
+  int width = 0;
+  std::string_view header;
+  int x = 0;
+  int display_width = 0;
+};
+//! The column a spec declares (edit style, expressions and update flags left to the caller).
+ColumnDef column_of(const ColumnSpec& spec);
+//! "SELECT <db names, comma-separated> FROM <from>": the SELECT of columns that all read a table.
+std::string select_of(const std::vector<ColumnSpec>& columns, std::string_view from);
+//! The row number "rowno" (getrow()) as lists show it left of their columns.
+ComputedDef row_number(std::string header, int x, int display_width);
+
 //! A text object of the header band or elsewhere (header texts of columns are derived, this is for extra ones).
 struct TextDef {
   std::string name;
