@@ -18,24 +18,21 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/headless_services.h"
+#include "bench/bench_main.h"
 #include "bench/bench_support.h"
+#include "bench/open_dialog.h"
 #include "host/code_tables.h"
-#include "host/host.h"
 #include "host/schema.h"
-#include "runtime/control.h"
 #include "runtime/datawindow.h"
 #include "runtime/db/connection.h"
 #include "runtime/db/sqlite_connection.h"
-#include "runtime/runtime.h"
+#include "runtime/transaction.h"
 
 #ifndef QF_BENCH_MODULE
 #error "QF_BENCH_MODULE must name the dialog module"
@@ -46,12 +43,8 @@ namespace {
 using namespace qf;
 namespace fs = std::filesystem;
 
-struct Search {
-  const char* label;
-  const char* text;
-};
 // A surname about one head in fourteen carries, and the empty text that keeps every household.
-constexpr Search kSearches[] = {{"wang", "王"}, {"all", ""}};
+constexpr bench::Search kSearches[] = {{"wang", "王"}, {"all", ""}};
 
 // ------------------------------------------------------------------------------------------------
 // The register databases
@@ -136,24 +129,8 @@ std::string register_database(int64_t households) {
 // ------------------------------------------------------------------------------------------------
 // The two sides
 
-//! The picker opened the way `quarnfield run` opens it; on_wait runs when it waits for the user.
-int64_t open_picker(const std::string& db, const std::string& search, const std::function<void()>& on_wait) {
-  app::HeadlessServices services([](const app::Json&) {});
-  auto runtime = std::make_unique<rt::Runtime>(services);
-  runtime->sqlca().attach(rt::db::open(db));
-  host::install(*runtime);
-  runtime->load_module(QF_BENCH_MODULE);
-  int64_t rows = -1;
-  services.set_modal_driver([&](rt::Window& w) {
-    on_wait();
-    if (auto* control = dynamic_cast<rt::DataWindowControl*>(w.find_control("dw_1"))) rows = control->dw().rowcount();
-  });
-  rt::Window& opener = runtime->create_host_window("w_caller", nullptr);
-  opener.define_function("wf_setvalue", [](std::vector<rt::Argument>&) { return rt::Value(int64_t{1}); });
-  runtime->open_modal("w_selecthostname", rt::Argument::of(rt::Value(search + ",rprno,hostname")), &opener);
-  if (rows < 0) throw std::runtime_error("w_selecthostname closed without waiting (nothing found?)");
-  return rows;
-}
+//! The picker, opened the way `quarnfield run` opens it.
+const bench::Dialog kPicker{QF_BENCH_MODULE, "w_selecthostname", "rprno,hostname"};
 
 //! The register retrieved into one DataWindow of d_ge_rpr over a connection opened the same way.
 int64_t retrieve_register(const std::string& db) {
@@ -173,17 +150,8 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-template <class F>
-void guarded(benchmark::State& state, F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-}
-
 void BM_Retrieve(benchmark::State& state, int64_t households) {
-  guarded(state, [&] {
+  bench::guarded(state, [&] {
     const std::string db = register_database(households);
     bench::warm_file(db);
     int64_t rows = 0;
@@ -199,22 +167,20 @@ void BM_Retrieve(benchmark::State& state, int64_t households) {
   });
 }
 
-void BM_Open(benchmark::State& state, int64_t households, Search search) {
-  guarded(state, [&] {
+void BM_Open(benchmark::State& state, int64_t households, bench::Search search) {
+  bench::guarded(state, [&] {
     const std::string db = register_database(households);
     bench::warm_file(db);
     int64_t rows = 0;
     std::vector<double> seconds;
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
-      bool paused = false;
-      // The timing stops when the dialog waits; closing it and tearing the runtime down is not opening.
-      rows = open_picker(db, search.text, [&] {
+      auto picker = bench::open_until_wait(state, kPicker, db, search.text, [&] {
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        state.PauseTiming();
-        paused = true;
       });
-      if (paused) state.ResumeTiming();
+      rows = picker->rows();
+      picker.reset();
+      state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
     const double retrieve = median(g_retrieve_seconds[households]);
@@ -230,7 +196,7 @@ void register_all(const std::vector<int64_t>& sizes) {
       if (n >= 1000000) b->Iterations(5);
     };
     tune(benchmark::RegisterBenchmark(("retrieve" + h).c_str(), BM_Retrieve, n));
-    for (const Search& s : kSearches)
+    for (const bench::Search& s : kSearches)
       tune(benchmark::RegisterBenchmark(("open" + h + "/search:" + s.label).c_str(), BM_Open, n, s));
   }
 }
@@ -238,15 +204,5 @@ void register_all(const std::vector<int64_t>& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
-    register_all(bench::sizes_from_env({10000, 100000, 1000000}));
-  } catch (const std::exception& e) {
-    std::cerr << "bench_household_picker: " << e.what() << "\n";
-    return 2;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qf::bench::run_benchmarks(argc, argv, "bench_household_picker", register_all);
 }

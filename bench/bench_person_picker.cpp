@@ -17,32 +17,24 @@
 // Sizes come from QF_BENCH_SIZES (default 10k, 100k, 1M); databases are seeded on first use into
 // QF_BENCH_DATA (default: the build's bench-data directory).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "app/headless_services.h"
+#include "bench/bench_main.h"
 #include "bench/bench_support.h"
-#include "host/host.h"
+#include "bench/open_dialog.h"
 #include "runtime/collation.h"
-#include "runtime/control.h"
 #include "runtime/datawindow.h"
-#include "runtime/db/connection.h"
 #include "runtime/db/sqlite_connection.h"
-#include "runtime/runtime.h"
 
 #ifndef QF_BENCH_MODULE
 #error "QF_BENCH_MODULE must name the dialog module"
@@ -52,70 +44,11 @@ namespace {
 
 using namespace qf;
 
-struct Search {
-  const char* label;
-  const char* text;
-};
-constexpr Search kSearches[] = {{"wang", "王"}, {"all", ""}};
+constexpr bench::Search kSearches[] = {{"wang", "王"}, {"all", ""}};
 
-// ------------------------------------------------------------------------------------------------
-// The picker, opened the way `quarnfield run` opens it.
-
-class OpenPicker {
- public:
-  //! on_wait runs once, at the moment the dialog waits for the user.
-  OpenPicker(const std::string& db, const std::string& search, const std::function<void()>& on_wait = {}) {
-    std::unique_ptr<rt::db::Connection> connection = rt::db::open(db);
-    rt_ = std::make_unique<rt::Runtime>(services_);
-    rt_->sqlca().attach(std::move(connection));
-    host::install(*rt_);
-    rt_->load_module(QF_BENCH_MODULE);
-    if (!rt_->find_class("w_selectperson")) throw std::runtime_error("the module has no w_selectperson");
-
-    services_.set_modal_driver([this, &on_wait](rt::Window& w) {
-      if (on_wait) on_wait();
-      auto* control = dynamic_cast<rt::DataWindowControl*>(w.find_control("dw_1"));
-      if (control) dw_ = &control->dw();
-    });
-    rt::Window& opener = rt_->create_host_window("w_caller", nullptr);
-    opener.define_function("wf_setvalue", [](std::vector<rt::Argument>&) { return rt::Value(int64_t{1}); });
-    rt_->open_modal("w_selectperson", rt::Argument::of(rt::Value(search + ",personno,personname")), &opener);
-    services_.set_modal_driver({});  // the driver refers to on_wait, which ends here
-    if (!dw_) throw std::runtime_error("w_selectperson closed without waiting (nothing found?)");
-  }
-
-  rt::DataWindow& dw() { return *dw_; }
-  int64_t rows() const { return dw_->rowcount(); }
-
- private:
-  app::HeadlessServices services_{[](const app::Json&) {}};  // the null sink
-  std::unique_ptr<rt::Runtime> rt_;
-  rt::DataWindow* dw_ = nullptr;
-};
-
-// The module stays loaded for the life of the process once a runtime has loaded it; loading it
-// ahead keeps its mapping out of the memory readings.
-void preload_module() {
-  static void* handle = dlopen(QF_BENCH_MODULE, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw std::runtime_error(std::string("cannot load ") + QF_BENCH_MODULE + ": " + dlerror());
-}
-
-// The final SELECT of the picker and the rows it found, per database and search text.
-struct FinalSelect {
-  std::string sql;
-  int64_t rows = 0;
-};
-std::map<std::pair<int64_t, std::string>, FinalSelect> g_selects;
-
-const FinalSelect& final_select(int64_t persons, const std::string& db, const std::string& search) {
-  auto key = std::make_pair(persons, search);
-  auto it = g_selects.find(key);
-  if (it == g_selects.end()) {
-    OpenPicker picker(db, search);
-    it = g_selects.emplace(key, FinalSelect{picker.dw().select_sql(), picker.rows()}).first;
-  }
-  return it->second;
-}
+// The picker, opened the way `quarnfield run` opens it, and its final SELECT per database and search text.
+const bench::Dialog kPicker{QF_BENCH_MODULE, "w_selectperson", "personno,personname"};
+bench::FinalSelects g_selects{kPicker};
 
 // ------------------------------------------------------------------------------------------------
 // The limits
@@ -205,7 +138,7 @@ void sort_indices(std::vector<uint32_t>& rows, const KeyArena& keys, bool descen
 
 struct SortFixture {
   int64_t persons = 0;
-  std::unique_ptr<OpenPicker> picker;
+  std::unique_ptr<bench::OpenDialog> picker;
   std::vector<std::string> names;  // personname of each row, in retrieve order
   KeyArena keys;                   // their sort keys
   std::string mismatch;            // why the engine's order differs from the limit's; "" = same
@@ -229,7 +162,7 @@ SortFixture& sort_fixture(int64_t persons) {
   release_fixtures();
   auto f = std::make_unique<SortFixture>();
   f->persons = persons;
-  f->picker = std::make_unique<OpenPicker>(bench::demo_database(persons), "");
+  f->picker = std::make_unique<bench::OpenDialog>(kPicker, bench::demo_database(persons), "");
   rt::DataWindow& dw = f->picker->dw();
   f->names = column_texts(dw, "personname");
   f->keys.build(f->names);
@@ -254,30 +187,16 @@ SortFixture& sort_fixture(int64_t persons) {
 // ------------------------------------------------------------------------------------------------
 // Benchmarks
 
-template <class F>
-void guarded(benchmark::State& state, F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-}
-
-void BM_Open(benchmark::State& state, int64_t persons, Search search) {
-  guarded(state, [&] {
+void BM_Open(benchmark::State& state, int64_t persons, bench::Search search) {
+  bench::guarded(state, [&] {
     const std::string db = bench::demo_database(persons);
     release_fixtures();
     bench::warm_file(db);
     int64_t rows = 0;
     for (auto _ : state) {
-      bool paused = false;
-      auto picker = std::make_unique<OpenPicker>(db, search.text, [&] {
-        state.PauseTiming();
-        paused = true;
-      });
-      if (!paused) state.PauseTiming();
+      auto picker = bench::open_until_wait(state, kPicker, db, search.text);
       rows = picker->rows();
-      g_selects.try_emplace({persons, search.text}, FinalSelect{picker->dw().select_sql(), rows});
+      g_selects.remember(persons, search.text, *picker);
       picker.reset();
       state.ResumeTiming();
     }
@@ -285,11 +204,11 @@ void BM_Open(benchmark::State& state, int64_t persons, Search search) {
   });
 }
 
-void BM_RawScan(benchmark::State& state, int64_t persons, Search search) {
-  guarded(state, [&] {
+void BM_RawScan(benchmark::State& state, int64_t persons, bench::Search search) {
+  bench::guarded(state, [&] {
     const std::string db = bench::demo_database(persons);
     release_fixtures();
-    const FinalSelect& select = final_select(persons, db, search.text);
+    const bench::FinalSelect& select = g_selects.get(persons, db, search.text);
     bench::warm_file(db);
     int64_t rows = 0, bytes = 0;
     for (auto _ : state) {
@@ -315,7 +234,7 @@ void BM_RawScan(benchmark::State& state, int64_t persons, Search search) {
 }
 
 void BM_SortFirst(benchmark::State& state, int64_t persons) {
-  guarded(state, [&] {
+  bench::guarded(state, [&] {
     SortFixture& f = sort_fixture(persons);
     if (!f.mismatch.empty()) return state.SkipWithError(f.mismatch.c_str());
     rt::DataWindow& dw = f.picker->dw();
@@ -333,7 +252,7 @@ void BM_SortFirst(benchmark::State& state, int64_t persons) {
 }
 
 void BM_SortRepeat(benchmark::State& state, int64_t persons) {
-  guarded(state, [&] {
+  bench::guarded(state, [&] {
     SortFixture& f = sort_fixture(persons);
     if (!f.mismatch.empty()) return state.SkipWithError(f.mismatch.c_str());
     rt::DataWindow& dw = f.picker->dw();
@@ -350,7 +269,7 @@ void BM_SortRepeat(benchmark::State& state, int64_t persons) {
 }
 
 void BM_SortLimitWithKeys(benchmark::State& state, int64_t persons) {
-  guarded(state, [&] {
+  bench::guarded(state, [&] {
     SortFixture& f = sort_fixture(persons);
     KeyArena keys;
     std::vector<uint32_t> rows(f.names.size());
@@ -365,7 +284,7 @@ void BM_SortLimitWithKeys(benchmark::State& state, int64_t persons) {
 }
 
 void BM_SortLimit(benchmark::State& state, int64_t persons) {
-  guarded(state, [&] {
+  bench::guarded(state, [&] {
     SortFixture& f = sort_fixture(persons);
     std::vector<uint32_t> rows(f.names.size());
     std::iota(rows.begin(), rows.end(), 0u);
@@ -381,16 +300,16 @@ void BM_SortLimit(benchmark::State& state, int64_t persons) {
 }
 
 void BM_Memory(benchmark::State& state, int64_t persons) {
-  guarded(state, [&] {
+  bench::guarded(state, [&] {
     const std::string db = bench::demo_database(persons);
     release_fixtures();
-    preload_module();
+    bench::preload_module(kPicker.module);
     const double db_bytes = static_cast<double>(bench::file_size(db));
     for (auto _ : state) {
       bench::release_free_heap();
       const bench::Resident before = bench::resident_now();
       const bool peak_known = bench::reset_peak_resident();
-      auto picker = std::make_unique<OpenPicker>(db, "");
+      auto picker = std::make_unique<bench::OpenDialog>(kPicker, db, "");
       const bench::Resident after = bench::resident_now();
       const int64_t peak = peak_known ? bench::peak_resident() : -1;
       bench::release_free_heap();
@@ -422,7 +341,7 @@ void register_all(const std::vector<int64_t>& sizes) {
     };
     // Memory first, while the process holds nothing else of this size.
     benchmark::RegisterBenchmark(("memory" + p).c_str(), BM_Memory, n)->Iterations(1)->Unit(benchmark::kMillisecond);
-    for (const Search& s : kSearches) {
+    for (const bench::Search& s : kSearches) {
       tune(benchmark::RegisterBenchmark(("open" + p + "/search:" + s.label).c_str(), BM_Open, n, s));
       tune(benchmark::RegisterBenchmark(("raw_scan" + p + "/search:" + s.label).c_str(), BM_RawScan, n, s));
     }
@@ -436,15 +355,5 @@ void register_all(const std::vector<int64_t>& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
-    register_all(bench::sizes_from_env({10000, 100000, 1000000}));
-  } catch (const std::exception& e) {
-    std::cerr << "bench_person_picker: " << e.what() << "\n";
-    return 2;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qf::bench::run_benchmarks(argc, argv, "bench_person_picker", register_all);
 }

@@ -21,24 +21,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "app/headless_services.h"
-#include "bench/bench_support.h"
+#include "bench/bench_main.h"
+#include "bench/open_dialog.h"
 #include "host/demo_data.h"
-#include "host/host.h"
-#include "host/schema.h"
-#include "runtime/control.h"
-#include "runtime/datawindow.h"
 #include "runtime/db/connection.h"
-#include "runtime/runtime.h"
 
 #ifndef QF_BENCH_MODULE
 #error "QF_BENCH_MODULE must name the dialog module"
@@ -48,13 +41,9 @@ namespace {
 
 using namespace qf;
 
-struct Search {
-  const char* label;
-  const char* text;
-};
 // "王" finds about a tenth of all persons, "" everybody, "张伟国" (three characters, long enough
 // for trigrams) a handful at every size.
-constexpr Search kSearches[] = {{"wang", "王"}, {"all", ""}, {"zhangweiguo", "张伟国"}};
+constexpr bench::Search kSearches[] = {{"wang", "王"}, {"all", ""}, {"zhangweiguo", "张伟国"}};
 
 // ------------------------------------------------------------------------------------------------
 // The server and the demo schemas
@@ -103,54 +92,9 @@ std::string demo_schema(int64_t persons) {
   return known[persons] = with_search_path(url, name);
 }
 
-// ------------------------------------------------------------------------------------------------
-// The picker, opened the way `quarnfield run` opens it.
-
-class OpenPicker {
- public:
-  //! on_wait runs once, at the moment the dialog waits for the user.
-  OpenPicker(const std::string& db, const std::string& search, const std::function<void()>& on_wait = {}) {
-    std::unique_ptr<rt::db::Connection> connection = rt::db::open(db);
-    rt_ = std::make_unique<rt::Runtime>(services_);
-    rt_->sqlca().attach(std::move(connection));
-    host::install(*rt_);
-    rt_->load_module(QF_BENCH_MODULE);
-    services_.set_modal_driver([this, &on_wait](rt::Window& w) {
-      if (on_wait) on_wait();
-      if (auto* control = dynamic_cast<rt::DataWindowControl*>(w.find_control("dw_1"))) dw_ = &control->dw();
-    });
-    rt::Window& opener = rt_->create_host_window("w_caller", nullptr);
-    opener.define_function("wf_setvalue", [](std::vector<rt::Argument>&) { return rt::Value(int64_t{1}); });
-    rt_->open_modal("w_selectperson", rt::Argument::of(rt::Value(search + ",personno,personname")), &opener);
-    services_.set_modal_driver({});  // the driver refers to on_wait, which ends here
-    if (!dw_) throw std::runtime_error("w_selectperson closed without waiting (nothing found?)");
-  }
-
-  rt::DataWindow& dw() { return *dw_; }
-  int64_t rows() const { return dw_->rowcount(); }
-
- private:
-  app::HeadlessServices services_{[](const app::Json&) {}};  // the null sink
-  std::unique_ptr<rt::Runtime> rt_;
-  rt::DataWindow* dw_ = nullptr;
-};
-
-// The final SELECT of the picker and the rows it found, per size and search text.
-struct FinalSelect {
-  std::string sql;
-  int64_t rows = 0;
-};
-
-const FinalSelect& final_select(int64_t persons, const std::string& db, const std::string& search) {
-  static std::map<std::pair<int64_t, std::string>, FinalSelect> selects;
-  auto key = std::make_pair(persons, search);
-  auto it = selects.find(key);
-  if (it == selects.end()) {
-    OpenPicker picker(db, search);
-    it = selects.emplace(key, FinalSelect{picker.dw().select_sql(), picker.rows()}).first;
-  }
-  return it->second;
-}
+// The picker, opened the way `quarnfield run` opens it, and its final SELECT per size and search text.
+const bench::Dialog kPicker{QF_BENCH_MODULE, "w_selectperson", "personno,personname"};
+bench::FinalSelects g_selects{kPicker};
 
 // ------------------------------------------------------------------------------------------------
 // The limit: libpq alone
@@ -202,26 +146,12 @@ int64_t fetch_into(Pg& pg, const std::string& sql, std::vector<CopiedColumn>& co
 // ------------------------------------------------------------------------------------------------
 // Benchmarks
 
-template <class F>
-void guarded(benchmark::State& state, F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-  }
-}
-
-void BM_Open(benchmark::State& state, int64_t persons, Search search) {
-  guarded(state, [&] {
+void BM_Open(benchmark::State& state, int64_t persons, bench::Search search) {
+  bench::guarded(state, [&] {
     const std::string db = demo_schema(persons);
     int64_t rows = 0;
     for (auto _ : state) {
-      bool paused = false;
-      auto picker = std::make_unique<OpenPicker>(db, search.text, [&] {
-        state.PauseTiming();
-        paused = true;
-      });
-      if (!paused) state.PauseTiming();
+      auto picker = bench::open_until_wait(state, kPicker, db, search.text);
       rows = picker->rows();
       picker.reset();
       state.ResumeTiming();
@@ -230,10 +160,10 @@ void BM_Open(benchmark::State& state, int64_t persons, Search search) {
   });
 }
 
-void BM_RawFetch(benchmark::State& state, int64_t persons, Search search) {
-  guarded(state, [&] {
+void BM_RawFetch(benchmark::State& state, int64_t persons, bench::Search search) {
+  bench::guarded(state, [&] {
     const std::string db = demo_schema(persons);
-    const FinalSelect& select = final_select(persons, db, search.text);
+    const bench::FinalSelect& select = g_selects.get(persons, db, search.text);
     int64_t rows = 0;
     for (auto _ : state) {
       auto pg = std::make_unique<Pg>(db);
@@ -252,8 +182,8 @@ void BM_RawFetch(benchmark::State& state, int64_t persons, Search search) {
   });
 }
 
-void BM_Like(benchmark::State& state, int64_t persons, Search search, bool indexed) {
-  guarded(state, [&] {
+void BM_Like(benchmark::State& state, int64_t persons, bench::Search search, bool indexed) {
+  bench::guarded(state, [&] {
     Pg pg(demo_schema(persons));
     pg.command(indexed ? "SET enable_seqscan = off" : "SET enable_bitmapscan = off");
     if (!indexed) pg.command("SET enable_indexscan = off");
@@ -277,11 +207,11 @@ void register_all(const std::vector<int64_t>& sizes) {
       b->Unit(benchmark::kMillisecond)->UseRealTime();
       if (large) b->Iterations(3);
     };
-    for (const Search& s : kSearches) {
+    for (const bench::Search& s : kSearches) {
       tune(benchmark::RegisterBenchmark(("open" + p + "/search:" + s.label).c_str(), BM_Open, n, s));
       tune(benchmark::RegisterBenchmark(("raw_fetch" + p + "/search:" + s.label).c_str(), BM_RawFetch, n, s));
     }
-    for (const Search& s : {kSearches[0], kSearches[2]}) {
+    for (const bench::Search& s : {kSearches[0], kSearches[2]}) {
       tune(benchmark::RegisterBenchmark(("like" + p + "/search:" + s.label + "/index").c_str(), BM_Like, n, s, true));
       tune(benchmark::RegisterBenchmark(("like" + p + "/search:" + s.label + "/scan").c_str(), BM_Like, n, s, false));
     }
@@ -291,15 +221,5 @@ void register_all(const std::vector<int64_t>& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
-    register_all(bench::sizes_from_env({10000, 100000, 1000000}));
-  } catch (const std::exception& e) {
-    std::cerr << "bench_person_picker_pg: " << e.what() << "\n";
-    return 2;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qf::bench::run_benchmarks(argc, argv, "bench_person_picker_pg", register_all);
 }
