@@ -144,6 +144,17 @@ TEST_F(ParameterWindow, ValueCellsEditThroughTheirOwnPresetsAndSave) {
     ASSERT_TRUE(view->attached());
     EXPECT_EQ(grid->dw_model().index(0, 2).data().toString(), QStringLiteral("50"));
 
+    // Tab goes on to the next value cell, whose list is its own parameter's.
+    click(grid, cell(grid, 0, "parmvalue"));
+    list = open_list(grid);
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Tab);
+    list = open_list(grid);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(grid->currentIndex(), cell(grid, 1, "parmvalue"));
+    EXPECT_EQ(items(list), (QStringList{"是", "否"}));
+    QTest::keyClick(list, Qt::Key_Escape);
+
     // Typed and left by clicking another row: accepted before the move, then saved.
     click(grid, cell(grid, 0, "parmvalue"));
     list = open_list(grid);

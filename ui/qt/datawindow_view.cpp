@@ -275,7 +275,7 @@ QModelIndex DataWindowView::moveCursor(CursorAction action, Qt::KeyboardModifier
   if (action != MoveNext && action != MovePrevious) return QTableView::moveCursor(action, modifiers);
   const QModelIndex from = currentIndex();
   if (!from.isValid()) return QTableView::moveCursor(action, modifiers);
-  // Only editable cells are stops, as far as a screenful of rows ahead.
+  // Only editable cells are stops; the search gives up after a hundred rows without one.
   const int columns = model_->columnCount();
   const int step = action == MoveNext ? 1 : -1;
   int64_t at = int64_t{from.row()} * columns + from.column();
