@@ -28,6 +28,7 @@
 #include "bench/bench_support.h"
 #include "bench/open_dialog.h"
 #include "host/code_tables.h"
+#include "host/demo_random.h"
 #include "host/schema.h"
 #include "runtime/datawindow.h"
 #include "runtime/db/connection.h"
@@ -48,21 +49,6 @@ constexpr bench::Search kSearches[] = {{"wang", "王"}, {"all", ""}};
 
 // ------------------------------------------------------------------------------------------------
 // The register databases
-
-class Rng {
- public:
-  explicit Rng(uint64_t seed) : s_(seed) {}
-  uint64_t next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint32_t below(uint32_t n) { return static_cast<uint32_t>(((next() >> 32) * n) >> 32); }
-
- private:
-  uint64_t s_;
-};
 
 // The commonest surnames, repeated roughly in proportion to how often they occur.
 const std::vector<std::string> kSurnames = {
@@ -94,7 +80,7 @@ std::string register_database(int64_t households) {
     host::drop_search_indexes(*conn, "tc_ge_rpr");
     auto loader = conn->bulk_load(
         "tc_ge_rpr", {"commno", "rprno", "hostname", "hostpersonno", "rprtype", "rpraddr", "membercount"});
-    Rng rng(0x4E61'2024'0630'0067ull);
+    host::DemoRandom rng(0x4E61'2024'0630'0067ull);
     std::vector<rt::Value> row(7);
     char buf[96];
     for (int64_t i = 0; i < households; ++i) {

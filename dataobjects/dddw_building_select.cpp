@@ -10,37 +10,22 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qf::dataobjects {
 
 namespace {
 
-struct Column {
-  const char* name;
-  const char* db_name;  // "" = computed in the SELECT
-  rt::ColumnType type;
-  int width;  // characters of a char column
+// In query order; the grid shows unitname, floorno, floorname, buildingno and unitname1 from left
+// to right, nine units apart.
+const std::vector<rt::ColumnSpec> kColumns = {
+    {"buildingno", "tc_ge_houseinfo.buildingno", rt::ColumnType::Long, 0, "Buildingno", 6016, 2519},
+    {"unitno", "tc_ge_houseinfo.unitno", rt::ColumnType::Long, 0, "", 0, 0},
+    {"unitname", "tc_ge_houseinfo.unitname", rt::ColumnType::Char, 20, "Unitname", 9, 1893},
+    {"floorno", "tc_ge_houseinfo.floorno", rt::ColumnType::Long, 0, "Floorno", 1911, 2126},
+    {"floorname", "", rt::ColumnType::Char, 42, "Floorname", 4046, 1961},
+    {"unitname1", "", rt::ColumnType::Char, 30, "Unitname1", 8544, 1879},
 };
-
-const Column kColumns[] = {
-    {"buildingno", "tc_ge_houseinfo.buildingno", rt::ColumnType::Long, 0},
-    {"unitno", "tc_ge_houseinfo.unitno", rt::ColumnType::Long, 0},
-    {"unitname", "tc_ge_houseinfo.unitname", rt::ColumnType::Char, 20},
-    {"floorno", "tc_ge_houseinfo.floorno", rt::ColumnType::Long, 0},
-    {"floorname", "", rt::ColumnType::Char, 42},
-    {"unitname1", "", rt::ColumnType::Char, 30},
-};
-
-struct Place {
-  const char* name;
-  const char* header;
-  int width;
-};
-
-// The shown columns from left to right.
-const Place kLayout[] = {{"unitname", "Unitname", 1893},     {"floorno", "Floorno", 2126},
-                         {"floorname", "Floorname", 1961},   {"buildingno", "Buildingno", 2519},
-                         {"unitname1", "Unitname1", 1879}};
 
 // One text for both dialects: CAST, COALESCE, || and LEFT OUTER JOIN are standard SQL.
 const char* const kSelect =
@@ -58,23 +43,10 @@ rt::DataObjectDef make_dddw_building_select() {
   rt::DataObjectDef def;
   def.name = "dddw_building_select";
   def.style = rt::DataObjectDef::Style::Grid;
-  for (const Column& c : kColumns) {
-    rt::ColumnDef d;
-    d.name = c.name;
-    d.db_name = c.db_name;
-    d.type = c.type;
-    d.width = c.width;
+  for (const rt::ColumnSpec& c : kColumns) {
+    rt::ColumnDef d = rt::column_of(c);
+    if (d.shown) d.expr.background = "rgb(235,245,245)";
     def.columns.push_back(std::move(d));
-  }
-  int x = 9;
-  for (const Place& p : kLayout) {
-    rt::ColumnDef& d = def.columns[static_cast<size_t>(def.column_index(p.name))];
-    d.shown = true;
-    d.header = p.header;
-    d.x = x;
-    d.display_width = p.width;
-    d.expr.background = "rgb(235,245,245)";
-    x += p.width + 9;
   }
   def.header_font = rt::FontDef{"Tahoma", -8, 400, 0};
   def.detail_font = rt::FontDef{"宋体", -9, 400, 134};

@@ -5,23 +5,14 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qf::dataobjects {
 
 namespace {
 
-struct Column {
-  const char* name;
-  const char* db_name;  // "" = computed in the SELECT
-  rt::ColumnType type;
-  int width;  // characters of a char column
-  const char* header;  // "" = not shown
-  int x;
-  int display_width;
-};
-
 // In query order; the grid shows unitname, floorname, buildingno and floorno from left to right.
-const Column kColumns[] = {
+const std::vector<rt::ColumnSpec> kColumns = {
     {"buildingno", "tc_ge_houseinfo.buildingno", rt::ColumnType::Long, 0, "Buildingno", 3932, 1000},
     {"unitno", "tc_ge_houseinfo.unitno", rt::ColumnType::Long, 0, "", 0, 0},
     {"unitname", "tc_ge_houseinfo.unitname", rt::ColumnType::Char, 20, "Unitname", 9, 1893},
@@ -46,20 +37,7 @@ rt::DataObjectDef make_dddw_building_select1() {
   rt::DataObjectDef def;
   def.name = "dddw_building_select1";
   def.style = rt::DataObjectDef::Style::Grid;
-  for (const Column& c : kColumns) {
-    rt::ColumnDef d;
-    d.name = c.name;
-    d.db_name = c.db_name;
-    d.type = c.type;
-    d.width = c.width;
-    if (*c.header) {
-      d.shown = true;
-      d.header = c.header;
-      d.x = c.x;
-      d.display_width = c.display_width;
-    }
-    def.columns.push_back(std::move(d));
-  }
+  for (const rt::ColumnSpec& c : kColumns) def.columns.push_back(rt::column_of(c));
   def.header_font = rt::FontDef{"Tahoma", -8, 400, 0};
   def.detail_font = rt::FontDef{"宋体", -9, 400, 134};
   def.query.select = [](rt::db::Dialect) { return std::string(kSelect); };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/code_tables.h"
+#include "host/demo_random.h"
 #include "host/schema.h"
 #include "host/w_datasynchro.h"
 
@@ -26,29 +27,7 @@ using rt::Value;
 // ---------------------------------------------------------------------------------------------
 // Random draws
 
-class Rng {
- public:
-  explicit Rng(uint64_t seed) : s_(seed) {}
-  uint64_t next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  //! Uniform in [0, n); n > 0.
-  uint32_t below(uint32_t n) { return static_cast<uint32_t>(((next() >> 32) * n) >> 32); }
-  //! Uniform in [lo, hi].
-  int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<uint32_t>(hi - lo + 1))); }
-  //! True with probability p.
-  bool chance(double p) { return static_cast<double>(next() >> 11) * 0x1.0p-53 < p; }
-  template <class T>
-  const T& any(const std::vector<T>& items) {
-    return items[below(static_cast<uint32_t>(items.size()))];
-  }
-
- private:
-  uint64_t s_;
-};
+using Rng = DemoRandom;
 
 // A discrete distribution given as (item, weight) pairs.
 template <class T>
@@ -876,20 +855,6 @@ void seed_global_parameters(rt::db::Connection& conn) {
     loader->add_row(row);
   }
   loader->finish();
-}
-
-// Runs fn inside the caller's transaction if one is open, else inside an own one.
-template <class Fn>
-void as_one_unit(rt::db::Connection& conn, Fn&& fn) {
-  const bool own = !conn.in_transaction();
-  if (own) conn.begin();
-  try {
-    fn();
-    if (own) conn.commit();
-  } catch (...) {
-    if (own && conn.in_transaction()) conn.rollback();
-    throw;
-  }
 }
 
 }  // namespace

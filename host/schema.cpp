@@ -269,19 +269,6 @@ CREATE OR REPLACE FUNCTION f_getpersonage(on_day date, birth date) RETURNS integ
 $$;
 )";
 
-template <class Fn>
-void as_one_unit(rt::db::Connection& conn, Fn&& fn) {
-  const bool own = !conn.in_transaction();
-  if (own) conn.begin();
-  try {
-    fn();
-    if (own) conn.commit();
-  } catch (...) {
-    if (own && conn.in_transaction()) conn.rollback();
-    throw;
-  }
-}
-
 }  // namespace
 
 void create_schema(rt::db::Connection& conn) {

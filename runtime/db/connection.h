@@ -79,6 +79,21 @@ class Connection {
   virtual std::unique_ptr<BulkLoader> bulk_load(std::string_view table, const std::vector<std::string>& columns) = 0;
 };
 
+//! Runs fn inside the caller's transaction when one is open, else inside one of its own that
+//! commits when fn returns and rolls back when it throws.
+template <class Fn>
+void as_one_unit(Connection& conn, Fn&& fn) {
+  const bool own = !conn.in_transaction();
+  if (own) conn.begin();
+  try {
+    fn();
+    if (own) conn.commit();
+  } catch (...) {
+    if (own && conn.in_transaction()) conn.rollback();
+    throw;
+  }
+}
+
 //! Opens a connection from a location: a PostgreSQL URL ("postgresql://...") or a SQLite file path.
 //! Throws DbError with a message fit for the user when the database cannot be opened.
 std::unique_ptr<Connection> open(const std::string& location);
