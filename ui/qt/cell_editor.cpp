@@ -51,10 +51,9 @@ QWidget* CellEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& o
 }
 
 void CellEditor::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const QString value = index.data(Qt::EditRole).toString();
   if (qobject_cast<QComboBox*>(editor)) return;  // filled with its value when made
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    line->setText(value);
+    line->setText(index.data(Qt::EditRole).toString());
     line->selectAll();
     return;
   }

@@ -110,9 +110,10 @@ void FreeFormView::fill_list(const Input& in) {
   const DataWindowModel::Field& f = model_->fields()[in.field];
   const int64_t r = row();
   const QString value = r > 0 ? model_->stored_text(f, r) : QString();
+  const bool was_refreshing = refreshing_;  // also called from refresh()
   refreshing_ = true;
   CellEditor::show_value(*combo, model_->choices(f), value);
-  refreshing_ = false;
+  refreshing_ = was_refreshing;
 }
 
 void FreeFormView::refresh() {

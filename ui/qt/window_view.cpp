@@ -351,11 +351,7 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e) {
     dispatch([&] { rt_.trigger(*c, rt::event::sle_keydown, rt::EventArgs{{rt::Value(code), rt::Value(flags)}}); });
     if (!attached()) return true;
     if (code == rt::key::enter) {
-      if (edit->isModified()) {
-        edit->setModified(false);
-        dispatch([&] { rt_.trigger(*c, rt::event::modified); });
-        if (!attached()) return true;
-      }
+      if (!report_modified(c, edit)) return true;
       // The script moved the focus on: Enter has done its work and clicks nothing.
       if (!edit->hasFocus()) return true;
     }
@@ -373,13 +369,15 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e) {
   return false;
 }
 
+bool WindowView::report_modified(rt::Control* c, QLineEdit* edit) {
+  if (!edit->isModified()) return true;
+  edit->setModified(false);
+  dispatch([&] { rt_.trigger(*c, rt::event::modified); });
+  return attached();
+}
+
 void WindowView::edit_left(rt::Control* c, QLineEdit* edit) {
-  if (edit->isModified()) {
-    edit->setModified(false);
-    dispatch([&] { rt_.trigger(*c, rt::event::modified); });
-    if (!attached()) return;
-  }
-  dispatch([&] { rt_.trigger(*c, rt::event::losefocus); });
+  if (report_modified(c, edit)) dispatch([&] { rt_.trigger(*c, rt::event::losefocus); });
 }
 
 void WindowView::keyPressEvent(QKeyEvent* e) {

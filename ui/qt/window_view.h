@@ -81,6 +81,9 @@ class WindowView : public QDialog {
   void raise_clicked(rt::Control* c);
   //! The control a widget shows; nullptr for none.
   rt::Control* control_of(const QObject* widget) const;
+  //! Raises modified when the edit's text changed since it was last reported; false when the
+  //! window closed meanwhile.
+  bool report_modified(rt::Control* c, QLineEdit* edit);
   //! A single-line edit was left for another control: modified when its text changed, losefocus.
   void edit_left(rt::Control* c, QLineEdit* edit);
   //! Asks the runtime to close the window (plain close); false when it refused.
