@@ -52,12 +52,12 @@ struct VerbShape {
 
 const std::map<std::string, VerbShape, std::less<>>& verbs() {
   static const std::map<std::string, VerbShape, std::less<>> v{
-      {"key", {Action::Kind::Key, 3, false}},       {"click", {Action::Kind::Click, 2, false}},
-      {"row", {Action::Kind::Row, 3, false}},       {"dblclick", {Action::Kind::DoubleClick, 3, false}},
-      {"close", {Action::Kind::Close, 1, false}},   {"dump", {Action::Kind::Dump, 3, false}},
-      {"check", {Action::Kind::Check, 3, false}},   {"edit", {Action::Kind::Edit, 5, true}},
-      {"focus", {Action::Kind::Focus, 4, false}},   {"type", {Action::Kind::Type, 3, true}},
-      {"tab", {Action::Kind::Tab, 2, false}},       {"select", {Action::Kind::Select, 4, true}},
+      {"key", {Action::Kind::Key, 3, false}},     {"click", {Action::Kind::Click, 2, false}},
+      {"row", {Action::Kind::Row, 3, false}},     {"dblclick", {Action::Kind::DoubleClick, 3, false}},
+      {"close", {Action::Kind::Close, 1, false}}, {"dump", {Action::Kind::Dump, 3, false}},
+      {"check", {Action::Kind::Check, 3, false}}, {"edit", {Action::Kind::Edit, 5, true}},
+      {"focus", {Action::Kind::Focus, 4, false}}, {"type", {Action::Kind::Type, 3, true}},
+      {"tab", {Action::Kind::Tab, 2, false}},     {"select", {Action::Kind::Select, 4, true}},
   };
   return v;
 }
@@ -157,14 +157,11 @@ Action parse_action(const std::string& text) {
     case Action::Kind::Row:
     case Action::Kind::Check:
     case Action::Kind::Edit:
-    case Action::Kind::Focus:
-      parse_number(a.args[0], text);
-      break;
+    case Action::Kind::Focus: parse_number(a.args[0], text); break;
     case Action::Kind::DoubleClick:
       if (a.args[0].rfind("row:", 0) == 0) parse_number(a.args[0].substr(4), text);
       break;
-    default:
-      break;
+    default: break;
   }
   return a;
 }
@@ -210,18 +207,12 @@ void ActionDriver::perform(rt::Window& w, const Action& a) {
       focus(w, nullptr);
       if (w.is_open()) rt_.close_window(w, std::nullopt);
       return;
-    case Action::Kind::Key:
-      return key(w, a);
-    case Action::Kind::Click:
-      return click(w, a);
-    case Action::Kind::Row:
-      return row(w, a);
-    case Action::Kind::DoubleClick:
-      return double_click(w, a);
-    case Action::Kind::Dump:
-      return dump(w, a);
-    case Action::Kind::Check:
-      return check(w, a);
+    case Action::Kind::Key: return key(w, a);
+    case Action::Kind::Click: return click(w, a);
+    case Action::Kind::Row: return row(w, a);
+    case Action::Kind::DoubleClick: return double_click(w, a);
+    case Action::Kind::Dump: return dump(w, a);
+    case Action::Kind::Check: return check(w, a);
     case Action::Kind::Edit: {
       rt::DataWindowControl& c = find_datawindow(w, a.control, a);
       edit(w, a, shown_row(c, a.args[0], a), a.args[1], a.args[2]);
@@ -358,8 +349,8 @@ void ActionDriver::focus_cell(rt::Window& w, rt::DataWindowControl& c, int64_t r
   rt_.trigger(c, rt::event::itemfocuschanged, rt::EventArgs{{rt::Value(row)}, name, "detail"});
 }
 
-void ActionDriver::edit(rt::Window& w, const Action& a, int64_t row, const std::string& column,
-                        const std::string& text, const std::string& field) {
+void ActionDriver::edit(rt::Window& w, const Action& a, int64_t row, const std::string& column, const std::string& text,
+                        const std::string& field) {
   rt::DataWindowControl& c = find_datawindow(w, a.control, a);
   const int col = column_of(c, column, a);
   if (!c.flag("enabled", true)) return ignored(a, "disabled");

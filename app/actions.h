@@ -16,8 +16,8 @@ namespace qf::app {
 struct Action {
   enum class Kind { Key, Click, Row, DoubleClick, Close, Dump, Check, Edit, Focus, Type, Tab, Select };
   Kind kind = Kind::Close;
-  std::string text;     //!< the action as written
-  std::string control;  //!< "" for close and tab
+  std::string text;               //!< the action as written
+  std::string control;            //!< "" for close and tab
   std::vector<std::string> args;  //!< what follows the control, split at ':' as the action needs
   int64_t key_code = 0;
 };

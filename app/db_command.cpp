@@ -119,8 +119,7 @@ int db_command(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
     });
     if (o.demo > 0) err << "\n";
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out << "created " << shown << " with " << o.demo << " demo persons in " << seconds << " s\n";
     if (const std::string warning = host::name_search_warning(*conn); !warning.empty())
       err << "quarnfield db init: warning: " << warning << "\n";

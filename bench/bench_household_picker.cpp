@@ -58,8 +58,8 @@ const std::vector<std::string> kSurnames = {
 const std::vector<std::string> kGiven = {"建", "国", "华", "军", "明", "伟", "强", "平", "秀", "英", "桂", "兰",
                                          "芳", "玉", "珍", "凤", "浩", "宇", "轩", "子", "博", "欣", "怡", "梓",
                                          "涵", "雨", "萱", "诗", "琪", "佳", "志", "文", "海", "东", "春", "林"};
-const std::vector<std::string> kEstates = {"金台里", "呼家楼北街小区", "核桃园北里", "关东店北街小区",
-                                           "东大桥路小区", "新源里", "呼家楼西里"};
+const std::vector<std::string> kEstates = {"金台里",       "呼家楼北街小区", "核桃园北里", "关东店北街小区",
+                                           "东大桥路小区", "新源里",         "呼家楼西里"};
 const char* const kRprTypes[] = {"01", "01", "01", "01", "01", "01", "02", "03", "05"};
 
 std::string register_database(int64_t households) {
@@ -78,8 +78,8 @@ std::string register_database(int64_t households) {
     conn->begin();
     host::seed_code_tables(*conn);
     host::drop_search_indexes(*conn, "tc_ge_rpr");
-    auto loader = conn->bulk_load(
-        "tc_ge_rpr", {"commno", "rprno", "hostname", "hostpersonno", "rprtype", "rpraddr", "membercount"});
+    auto loader = conn->bulk_load("tc_ge_rpr",
+                                  {"commno", "rprno", "hostname", "hostpersonno", "rprtype", "rpraddr", "membercount"});
     host::DemoRandom rng(0x4E61'2024'0630'0067ull);
     std::vector<rt::Value> row(7);
     char buf[96];

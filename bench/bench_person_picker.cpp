@@ -64,8 +64,7 @@ struct CopiedResult {
   int64_t rows = 0;
   int64_t bytes() const {
     int64_t n = 0;
-    for (const CopiedColumn& c : columns)
-      n += static_cast<int64_t>(c.arena.size() + c.ends.size() * sizeof(uint32_t));
+    for (const CopiedColumn& c : columns) n += static_cast<int64_t>(c.arena.size() + c.ends.size() * sizeof(uint32_t));
     return n;
   }
 };
@@ -91,8 +90,7 @@ void scan_into(sqlite3* db, const std::string& sql, CopiedResult& out) {
           col.arena.append(reinterpret_cast<const char*>(&v), sizeof v);
           break;
         }
-        case SQLITE_NULL:
-          break;
+        case SQLITE_NULL: break;
         default: {
           const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
           if (p) col.arena.append(p, static_cast<size_t>(sqlite3_column_bytes(st, c)));
@@ -177,8 +175,7 @@ SortFixture& sort_fixture(int64_t persons) {
     sort_indices(rows, f->keys, false);
     std::vector<std::string> sorted = column_texts(dw, "personname");
     for (size_t i = 0; i < rows.size() && f->mismatch.empty(); ++i)
-      if (sorted[i] != f->names[rows[i]])
-        f->mismatch = "engine and limit disagree at row " + std::to_string(i + 1);
+      if (sorted[i] != f->names[rows[i]]) f->mismatch = "engine and limit disagree at row " + std::to_string(i + 1);
   }
   g_sort = std::move(f);
   return *g_sort;
@@ -224,8 +221,8 @@ void BM_RawScan(benchmark::State& state, int64_t persons, bench::Search search) 
       state.ResumeTiming();
     }
     if (rows != select.rows) {
-      state.SkipWithError(("raw scan found " + std::to_string(rows) + " rows, the picker " +
-                           std::to_string(select.rows)).c_str());
+      state.SkipWithError(
+          ("raw scan found " + std::to_string(rows) + " rows, the picker " + std::to_string(select.rows)).c_str());
       return;
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -354,6 +351,4 @@ void register_all(const std::vector<int64_t>& sizes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return qf::bench::run_benchmarks(argc, argv, "bench_person_picker", register_all);
-}
+int main(int argc, char** argv) { return qf::bench::run_benchmarks(argc, argv, "bench_person_picker", register_all); }

@@ -86,8 +86,8 @@ std::string demo_schema(int64_t persons) {
     host::init_database(*conn, persons);
     conn.reset();
     admin->execute_script("ALTER SCHEMA " + partial + " RENAME TO " + name);
-    std::cerr << "bench: seeded in "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s" << std::endl;
+    std::cerr << "bench: seeded in " << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+              << " s" << std::endl;
   }
   return known[persons] = with_search_path(url, name);
 }
@@ -176,8 +176,8 @@ void BM_RawFetch(benchmark::State& state, int64_t persons, bench::Search search)
       state.ResumeTiming();
     }
     if (rows != select.rows)
-      return state.SkipWithError(("raw fetch found " + std::to_string(rows) + " rows, the picker " +
-                                  std::to_string(select.rows)).c_str());
+      return state.SkipWithError(
+          ("raw fetch found " + std::to_string(rows) + " rows, the picker " + std::to_string(select.rows)).c_str());
     state.counters["rows"] = static_cast<double>(rows);
   });
 }

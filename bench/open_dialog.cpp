@@ -48,8 +48,7 @@ std::unique_ptr<OpenDialog> open_until_wait(benchmark::State& state, const Dialo
 void preload_module(const std::string& path) {
   static std::set<std::string> loaded;
   if (loaded.count(path)) return;
-  if (!dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-    throw std::runtime_error("cannot load " + path + ": " + dlerror());
+  if (!dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) throw std::runtime_error("cannot load " + path + ": " + dlerror());
   loaded.insert(path);
 }
 

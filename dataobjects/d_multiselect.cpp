@@ -70,8 +70,8 @@ rt::DataObjectDef make_d_multiselect() {
   def.name = "d_multiselect";
   rt::ColumnDef tno = column("tno", rt::ColumnType::Char, 1);
   tno.edit = rt::EditStyle::checkbox("1", "0");
-  def.columns = {column("tcode", rt::ColumnType::Char, 20), column("tgroup", rt::ColumnType::Number, 0),
-                 std::move(tno), column("tname", rt::ColumnType::Char, 100)};
+  def.columns = {column("tcode", rt::ColumnType::Char, 20), column("tgroup", rt::ColumnType::Number, 0), std::move(tno),
+                 column("tname", rt::ColumnType::Char, 100)};
   // A filler row has no name: the middle and right positions show no check box on it. The left
   // position needs no test, because a filler never falls there.
   add_tick_positions(def, TickListLayout{.box_x = {18, 805, 1582},

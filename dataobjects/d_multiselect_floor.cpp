@@ -24,14 +24,16 @@ rt::DataObjectDef make_d_multiselect_floor() {
   def.name = "d_multiselect_floor";
   rt::ColumnDef tno = column("tno", rt::ColumnType::Char, 1);
   tno.edit = rt::EditStyle::checkbox("1", "0");
-  def.columns = {column("floorno", rt::ColumnType::Number, 0), column("unitno", rt::ColumnType::Number, 0),
-                 column("tcode", rt::ColumnType::Char, 20),    column("tgroup", rt::ColumnType::Number, 0),
-                 std::move(tno),                               column("tname", rt::ColumnType::Char, 100)};
-  add_tick_positions(def, TickListLayout{.box_x = {18, 695, 1371},
-                                         .name_x = {110, 786, 1463},
-                                         .box_width = 82,
-                                         .name_width = 576,
-                                         .box_visible = {}});
+  def.columns = {column("floorno", rt::ColumnType::Number, 0),
+                 column("unitno", rt::ColumnType::Number, 0),
+                 column("tcode", rt::ColumnType::Char, 20),
+                 column("tgroup", rt::ColumnType::Number, 0),
+                 std::move(tno),
+                 column("tname", rt::ColumnType::Char, 100)};
+  add_tick_positions(
+      def,
+      TickListLayout{
+          .box_x = {18, 695, 1371}, .name_x = {110, 786, 1463}, .box_width = 82, .name_width = 576, .box_visible = {}});
   return def;
 }
 

@@ -15,8 +15,8 @@ struct Column {
   std::string_view name;
   std::string_view table;  // "" = computed in the SELECT
   rt::ColumnType type;
-  int width;               // characters of a char column
-  std::string_view header; // "" = not shown
+  int width;                // characters of a char column
+  std::string_view header;  // "" = not shown
   std::string_view code_table = {};
   int x = 0;
   int display_width = 0;

@@ -124,28 +124,68 @@ struct Place {
 };
 
 // The shown columns from left to right (rowno, left of them all, is a computed field).
-const std::vector<Place> kLayout = {
-    {"rolerelation", 215, 338},     {"personname", 562, 288},        {"hostrelation", 859, 338},
-    {"idcard", 1207, 535},          {"sex", 1751, 151},              {"birthdate", 1911, 306},
-    {"age", 2226, 137},             {"rprstatus", 2373, 489},        {"rprtype", 2871, 407},
-    {"presentaddr1", 3287, 965},    {"rpraddr", 4261, 713},          {"presentaddr2", 4983, 754},
-    {"presentaddr3", 5746, 791},    {"nooutrprreason", 6546, 457},   {"countrycode", 7013, 288},
-    {"idcardtype", 7310, 302},      {"nativeplace", 7621, 229},      {"nationality", 7858, 229},
-    {"polity", 8096, 480},          {"iscommparty", 8585, 480},      {"edulevel", 9074, 338},
-    {"marriagetype", 9422, 265},    {"marrtype", 9696, 256},         {"isforeignmarriage", 9961, 370},
-    {"healthtype", 10341, 311},     {"stature", 10661, 357},         {"bloodtype", 11026, 178},
-    {"religiontype", 11214, 256},   {"militarytype", 11479, 283},    {"parttimejob", 11771, 389},
-    {"suit", 12169, 530},           {"contactphone", 12709, 389},    {"personkind", 13106, 393},
-    {"mobilephone", 13509, 338},    {"personemail", 13856, 617},     {"compname", 14482, 763},
-    {"startworkdate", 15255, 384},  {"position", 15648, 334},        {"compkind", 15991, 306},
-    {"industry", 16306, 567},       {"postlevel", 16882, 393},       {"specialpost", 17285, 370},
-    {"isoutofwork", 17664, 270},    {"ismpobject", 17943, 370},      {"isfosterperson", 18322, 370},
-    {"ishkcolony", 18702, 425},     {"hkfolktype", 19136, 434},      {"iscolony", 19579, 370},
-    {"colonytype", 19959, 370},     {"isunifyobject", 20338, 379},   {"ufwtype", 20727, 379},
-    {"isteamleader", 21115, 421},   {"isdean", 21545, 375},          {"isactiveperson", 21929, 494},
-    {"isvolunteer", 22432, 439},    {"isrectifier", 22880, 498},     {"ismisslandperson", 23387, 517},
-    {"issinglerelate", 23913, 242}, {"issickdifficult", 24165, 251}, {"ishcdiff", 24425, 251},
-    {"ismartyrfamily", 24686, 270}, {"ismilitaryfamily", 24965, 494}};
+const std::vector<Place> kLayout = {{"rolerelation", 215, 338},
+                                    {"personname", 562, 288},
+                                    {"hostrelation", 859, 338},
+                                    {"idcard", 1207, 535},
+                                    {"sex", 1751, 151},
+                                    {"birthdate", 1911, 306},
+                                    {"age", 2226, 137},
+                                    {"rprstatus", 2373, 489},
+                                    {"rprtype", 2871, 407},
+                                    {"presentaddr1", 3287, 965},
+                                    {"rpraddr", 4261, 713},
+                                    {"presentaddr2", 4983, 754},
+                                    {"presentaddr3", 5746, 791},
+                                    {"nooutrprreason", 6546, 457},
+                                    {"countrycode", 7013, 288},
+                                    {"idcardtype", 7310, 302},
+                                    {"nativeplace", 7621, 229},
+                                    {"nationality", 7858, 229},
+                                    {"polity", 8096, 480},
+                                    {"iscommparty", 8585, 480},
+                                    {"edulevel", 9074, 338},
+                                    {"marriagetype", 9422, 265},
+                                    {"marrtype", 9696, 256},
+                                    {"isforeignmarriage", 9961, 370},
+                                    {"healthtype", 10341, 311},
+                                    {"stature", 10661, 357},
+                                    {"bloodtype", 11026, 178},
+                                    {"religiontype", 11214, 256},
+                                    {"militarytype", 11479, 283},
+                                    {"parttimejob", 11771, 389},
+                                    {"suit", 12169, 530},
+                                    {"contactphone", 12709, 389},
+                                    {"personkind", 13106, 393},
+                                    {"mobilephone", 13509, 338},
+                                    {"personemail", 13856, 617},
+                                    {"compname", 14482, 763},
+                                    {"startworkdate", 15255, 384},
+                                    {"position", 15648, 334},
+                                    {"compkind", 15991, 306},
+                                    {"industry", 16306, 567},
+                                    {"postlevel", 16882, 393},
+                                    {"specialpost", 17285, 370},
+                                    {"isoutofwork", 17664, 270},
+                                    {"ismpobject", 17943, 370},
+                                    {"isfosterperson", 18322, 370},
+                                    {"ishkcolony", 18702, 425},
+                                    {"hkfolktype", 19136, 434},
+                                    {"iscolony", 19579, 370},
+                                    {"colonytype", 19959, 370},
+                                    {"isunifyobject", 20338, 379},
+                                    {"ufwtype", 20727, 379},
+                                    {"isteamleader", 21115, 421},
+                                    {"isdean", 21545, 375},
+                                    {"isactiveperson", 21929, 494},
+                                    {"isvolunteer", 22432, 439},
+                                    {"isrectifier", 22880, 498},
+                                    {"ismisslandperson", 23387, 517},
+                                    {"issinglerelate", 23913, 242},
+                                    {"issickdifficult", 24165, 251},
+                                    {"ishcdiff", 24425, 251},
+                                    {"ismartyrfamily", 24686, 270},
+                                    {"ismilitaryfamily", 24965, 494}};
 
 constexpr std::string_view kYesNo = "是\t1/否\t0/";
 
@@ -177,18 +217,11 @@ rt::ColumnDef column_def(const Column& c) {
   if (c.type == Char) d.width = c.width;
   if (c.type == Decimal) d.scale = c.width;
   switch (c.display) {
-    case Display::Hidden:
-      break;
-    case Display::Edit:
-      d.edit.format = c.format;
-      break;
-    case Display::DropDown:
-      d.edit = EditStyle::dropdown(std::string(c.code_table));
-      break;
+    case Display::Hidden: break;
+    case Display::Edit: d.edit.format = c.format; break;
+    case Display::DropDown: d.edit = EditStyle::dropdown(std::string(c.code_table)); break;
     case Display::YesNo:
-    case Display::HiddenYesNo:
-      d.edit = EditStyle::value_list(kYesNo);
-      break;
+    case Display::HiddenYesNo: d.edit = EditStyle::value_list(kYesNo); break;
   }
   if (const Place* p = place_of(c.name)) {
     d.shown = true;

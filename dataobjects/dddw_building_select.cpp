@@ -32,7 +32,8 @@ const char* const kSelect =
     "SELECT tc_ge_houseinfo.buildingno, tc_ge_houseinfo.unitno, tc_ge_houseinfo.unitname, tc_ge_houseinfo.floorno, "
     "(COALESCE(CAST(tc_ge_houseinfo.unitno AS VARCHAR(10)), '') || COALESCE(tc_ge_houseinfo.unitname, '') || "
     "COALESCE(CAST(tc_ge_houseinfo.floorno AS VARCHAR(10)), '') || '层') AS floorname, "
-    "(COALESCE(CAST(tc_ge_houseinfo.unitno AS VARCHAR(10)), '') || COALESCE(tc_ge_houseinfo.unitname, '')) AS unitname1 "
+    "(COALESCE(CAST(tc_ge_houseinfo.unitno AS VARCHAR(10)), '') || COALESCE(tc_ge_houseinfo.unitname, '')) AS "
+    "unitname1 "
     "FROM tc_ge_houseinfo LEFT OUTER JOIN tc_ge_building ON tc_ge_houseinfo.buildingno = tc_ge_building.buildingno "
     "GROUP BY tc_ge_houseinfo.buildingno, tc_ge_houseinfo.unitno, tc_ge_houseinfo.unitname, tc_ge_houseinfo.floorno "
     "ORDER BY tc_ge_houseinfo.buildingno, tc_ge_houseinfo.unitno, tc_ge_houseinfo.floorno";

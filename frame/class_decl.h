@@ -17,7 +17,7 @@
 #define QF_FRAME_DECLARE_ENTRY(group, object, event, ancestor, body) \
   extern "C" QF_EXPORT int __fn_##group##_##object##_##event(qf_script_context* ctx, void* reserved);
 
-#define QF_FRAME_DEFINE_ENTRY(group, object, event, ancestor, body)                         \
+#define QF_FRAME_DEFINE_ENTRY(group, object, event, ancestor, body)                           \
   extern "C" QF_EXPORT int __fn_##group##_##object##_##event(qf_script_context* ctx, void*) { \
     return ::qf::rt::run_script(ctx, class_info(), ancestor, body);                           \
   }
@@ -27,18 +27,18 @@
 
 //! Defines the module class `name` (group number `group`) with the object ids `objects`
 //! (parenthesised, in id order, the class itself first) and the scripts of `SCRIPTS`.
-#define QF_MODULE_CLASS(name, group, objects, SCRIPTS)                                                     \
-  SCRIPTS(QF_FRAME_DECLARE_ENTRY)                                                                          \
-  namespace {                                                                                              \
-  ::qf::rt::ClassInfo& class_info() {                                                                      \
+#define QF_MODULE_CLASS(name, group, objects, SCRIPTS)                                                       \
+  SCRIPTS(QF_FRAME_DECLARE_ENTRY)                                                                            \
+  namespace {                                                                                                \
+  ::qf::rt::ClassInfo& class_info() {                                                                        \
     static ::qf::rt::ClassInfo info{#name, group, {QF_FRAME_UNPACK objects}, {SCRIPTS(QF_FRAME_TABLE_ROW)}}; \
-    return info;                                                                                           \
-  }                                                                                                        \
-  }                                                                                                        \
-  SCRIPTS(QF_FRAME_DEFINE_ENTRY)                                                                           \
-  extern "C" QF_EXPORT int _getVtableInfo_##name(qf_handle* handle, uint16_t class_number,                 \
-                                                 const qf_class_table** out) {                             \
-    return ::qf::rt::class_table_function(handle, class_number, out, class_info());                        \
+    return info;                                                                                             \
+  }                                                                                                          \
+  }                                                                                                          \
+  SCRIPTS(QF_FRAME_DEFINE_ENTRY)                                                                             \
+  extern "C" QF_EXPORT int _getVtableInfo_##name(qf_handle* handle, uint16_t class_number,                   \
+                                                 const qf_class_table** out) {                               \
+    return ::qf::rt::class_table_function(handle, class_number, out, class_info());                          \
   }
 
 //! Defines a structure class: one object record (32769), no scripts.

@@ -61,8 +61,8 @@ void install(rt::Runtime& rt) {
   rt.register_builtin_class("w_datasynchro", &w_datasynchro_table);
   rt.register_builtin_class("w_modify", &w_modify_table);
   // The party and person-list objects the multi-select dialogs work with.
-  for (rt::DataObjectDef (*make)() : {&make_dddw_pe_orgname, &make_d_partymember_select, &make_d_ds_volunteer_f,
-                                      &make_d_ds_partymember_f})
+  for (rt::DataObjectDef (*make)() :
+       {&make_dddw_pe_orgname, &make_d_partymember_select, &make_d_ds_volunteer_f, &make_d_ds_partymember_f})
     rt::DataObjectRegistry::instance().add(make());
   rt::Window& main = rt.create_host_window("w_main", nullptr);
   main.set("title", "Quarnfield");

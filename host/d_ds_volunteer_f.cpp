@@ -33,14 +33,22 @@ void add_vote_person_columns(rt::DataObjectDef& def) {
     std::string_view header;
   };
   static const Col kCols[] = {
-      {"personno", ColumnType::Char, 24, ""},         {"personname", ColumnType::Char, 30, "姓名"},
-      {"idcard", ColumnType::Char, 20, "证件号码"},    {"sex", ColumnType::Char, 2, "性别"},
-      {"birthdate", ColumnType::Date, 0, "出生日期"},  {"rprtype", ColumnType::Char, 2, "户口类别"},
-      {"rpraddr", ColumnType::Char, 60, "户籍地址"},   {"nationality", ColumnType::Char, 2, "民族"},
-      {"polity", ColumnType::Char, 2, "政治面貌"},     {"contactphone", ColumnType::Char, 30, "联系电话"},
-      {"edulevel", ColumnType::Char, 2, "文化程度"},   {"presentaddr1", ColumnType::Char, 60, "居住地址一"},
-      {"personkind", ColumnType::Char, 2, "从业状况"}, {"isvolunteer", ColumnType::Char, 1, "是否社区志愿者"},
-      {"age", ColumnType::Long, 0, "年龄"},            {"issave", ColumnType::Char, 1, ""},
+      {"personno", ColumnType::Char, 24, ""},
+      {"personname", ColumnType::Char, 30, "姓名"},
+      {"idcard", ColumnType::Char, 20, "证件号码"},
+      {"sex", ColumnType::Char, 2, "性别"},
+      {"birthdate", ColumnType::Date, 0, "出生日期"},
+      {"rprtype", ColumnType::Char, 2, "户口类别"},
+      {"rpraddr", ColumnType::Char, 60, "户籍地址"},
+      {"nationality", ColumnType::Char, 2, "民族"},
+      {"polity", ColumnType::Char, 2, "政治面貌"},
+      {"contactphone", ColumnType::Char, 30, "联系电话"},
+      {"edulevel", ColumnType::Char, 2, "文化程度"},
+      {"presentaddr1", ColumnType::Char, 60, "居住地址一"},
+      {"personkind", ColumnType::Char, 2, "从业状况"},
+      {"isvolunteer", ColumnType::Char, 1, "是否社区志愿者"},
+      {"age", ColumnType::Long, 0, "年龄"},
+      {"issave", ColumnType::Char, 1, ""},
   };
   int x = 9;
   for (const Col& c : kCols) {

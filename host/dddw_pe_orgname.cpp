@@ -19,7 +19,8 @@ rt::DataObjectDef make_dddw_pe_orgname() {
     def.columns.push_back(std::move(c));
   }
   def.query.select = [](rt::db::Dialect) {
-    return std::string("SELECT tc_pe_partyorg.orgno, tc_pe_partyorg.orgname FROM tc_pe_partyorg ORDER BY tc_pe_partyorg.orgno");
+    return std::string(
+        "SELECT tc_pe_partyorg.orgno, tc_pe_partyorg.orgname FROM tc_pe_partyorg ORDER BY tc_pe_partyorg.orgno");
   };
   return def;
 }

@@ -101,33 +101,33 @@ struct Surname {
 
 // Frequencies per ten thousand, roughly as in the national census; a few two-character surnames.
 const Weighted<Surname> kSurnames{
-    {{"王", "wang"}, 725},   {{"李", "li"}, 719},     {{"张", "zhang"}, 683},  {{"刘", "liu"}, 538},
-    {{"陈", "chen"}, 453},   {{"杨", "yang"}, 308},   {{"赵", "zhao"}, 229},   {{"黄", "huang"}, 223},
-    {{"周", "zhou"}, 212},   {{"吴", "wu"}, 205},     {{"徐", "xu"}, 167},     {{"孙", "sun"}, 154},
-    {{"胡", "hu"}, 131},     {{"朱", "zhu"}, 126},    {{"高", "gao"}, 121},    {{"林", "lin"}, 118},
-    {{"何", "he"}, 117},     {{"郭", "guo"}, 115},    {{"马", "ma"}, 105},     {{"罗", "luo"}, 86},
-    {{"梁", "liang"}, 84},   {{"宋", "song"}, 73},    {{"郑", "zheng"}, 72},   {{"谢", "xie"}, 64},
-    {{"韩", "han"}, 63},     {{"唐", "tang"}, 62},    {{"冯", "feng"}, 61},    {{"于", "yu"}, 58},
-    {{"董", "dong"}, 55},    {{"程", "cheng"}, 52},   {{"曹", "cao"}, 51},     {{"袁", "yuan"}, 48},
-    {{"邓", "deng"}, 47},    {{"许", "xu"}, 46},      {{"傅", "fu"}, 45},      {{"沈", "shen"}, 44},
-    {{"曾", "zeng"}, 43},    {{"彭", "peng"}, 42},    {{"吕", "lv"}, 41},      {{"苏", "su"}, 40},
-    {{"卢", "lu"}, 39},      {{"蒋", "jiang"}, 38},   {{"蔡", "cai"}, 37},     {{"贾", "jia"}, 36},
-    {{"丁", "ding"}, 35},    {{"魏", "wei"}, 34},     {{"薛", "xue"}, 33},     {{"叶", "ye"}, 32},
-    {{"阎", "yan"}, 31},     {{"余", "yu"}, 30},      {{"潘", "pan"}, 29},     {{"杜", "du"}, 28},
-    {{"戴", "dai"}, 27},     {{"夏", "xia"}, 26},     {{"钟", "zhong"}, 25},   {{"汪", "wang"}, 24},
-    {{"田", "tian"}, 23},    {{"任", "ren"}, 22},     {{"姜", "jiang"}, 21},   {{"范", "fan"}, 20},
-    {{"方", "fang"}, 19},    {{"石", "shi"}, 18},     {{"姚", "yao"}, 17},     {{"谭", "tan"}, 16},
-    {{"廖", "liao"}, 15},    {{"邹", "zou"}, 14},     {{"熊", "xiong"}, 13},   {{"金", "jin"}, 12},
-    {{"陆", "lu"}, 11},      {{"郝", "hao"}, 10},     {{"孔", "kong"}, 10},    {{"白", "bai"}, 10},
-    {{"崔", "cui"}, 10},     {{"康", "kang"}, 10},    {{"毛", "mao"}, 10},     {{"邱", "qiu"}, 10},
-    {{"秦", "qin"}, 10},     {{"江", "jiang"}, 10},   {{"史", "shi"}, 10},     {{"顾", "gu"}, 9},
-    {{"侯", "hou"}, 9},      {{"邵", "shao"}, 9},     {{"孟", "meng"}, 9},     {{"龙", "long"}, 8},
-    {{"万", "wan"}, 8},      {{"段", "duan"}, 8},     {{"雷", "lei"}, 8},      {{"钱", "qian"}, 7},
-    {{"汤", "tang"}, 7},     {{"尹", "yin"}, 7},      {{"黎", "li"}, 7},       {{"易", "yi"}, 7},
-    {{"常", "chang"}, 7},    {{"武", "wu"}, 7},       {{"乔", "qiao"}, 7},     {{"贺", "he"}, 7},
-    {{"赖", "lai"}, 6},      {{"龚", "gong"}, 6},     {{"文", "wen"}, 6},      {{"欧阳", "ouyang"}, 5},
-    {{"司马", "sima"}, 2},   {{"上官", "shangguan"}, 2}, {{"诸葛", "zhuge"}, 1}, {{"东方", "dongfang"}, 1},
-    {{"皇甫", "huangfu"}, 1}, {{"慕容", "murong"}, 1}, {{"令狐", "linghu"}, 1}};
+    {{"王", "wang"}, 725},    {{"李", "li"}, 719},        {{"张", "zhang"}, 683}, {{"刘", "liu"}, 538},
+    {{"陈", "chen"}, 453},    {{"杨", "yang"}, 308},      {{"赵", "zhao"}, 229},  {{"黄", "huang"}, 223},
+    {{"周", "zhou"}, 212},    {{"吴", "wu"}, 205},        {{"徐", "xu"}, 167},    {{"孙", "sun"}, 154},
+    {{"胡", "hu"}, 131},      {{"朱", "zhu"}, 126},       {{"高", "gao"}, 121},   {{"林", "lin"}, 118},
+    {{"何", "he"}, 117},      {{"郭", "guo"}, 115},       {{"马", "ma"}, 105},    {{"罗", "luo"}, 86},
+    {{"梁", "liang"}, 84},    {{"宋", "song"}, 73},       {{"郑", "zheng"}, 72},  {{"谢", "xie"}, 64},
+    {{"韩", "han"}, 63},      {{"唐", "tang"}, 62},       {{"冯", "feng"}, 61},   {{"于", "yu"}, 58},
+    {{"董", "dong"}, 55},     {{"程", "cheng"}, 52},      {{"曹", "cao"}, 51},    {{"袁", "yuan"}, 48},
+    {{"邓", "deng"}, 47},     {{"许", "xu"}, 46},         {{"傅", "fu"}, 45},     {{"沈", "shen"}, 44},
+    {{"曾", "zeng"}, 43},     {{"彭", "peng"}, 42},       {{"吕", "lv"}, 41},     {{"苏", "su"}, 40},
+    {{"卢", "lu"}, 39},       {{"蒋", "jiang"}, 38},      {{"蔡", "cai"}, 37},    {{"贾", "jia"}, 36},
+    {{"丁", "ding"}, 35},     {{"魏", "wei"}, 34},        {{"薛", "xue"}, 33},    {{"叶", "ye"}, 32},
+    {{"阎", "yan"}, 31},      {{"余", "yu"}, 30},         {{"潘", "pan"}, 29},    {{"杜", "du"}, 28},
+    {{"戴", "dai"}, 27},      {{"夏", "xia"}, 26},        {{"钟", "zhong"}, 25},  {{"汪", "wang"}, 24},
+    {{"田", "tian"}, 23},     {{"任", "ren"}, 22},        {{"姜", "jiang"}, 21},  {{"范", "fan"}, 20},
+    {{"方", "fang"}, 19},     {{"石", "shi"}, 18},        {{"姚", "yao"}, 17},    {{"谭", "tan"}, 16},
+    {{"廖", "liao"}, 15},     {{"邹", "zou"}, 14},        {{"熊", "xiong"}, 13},  {{"金", "jin"}, 12},
+    {{"陆", "lu"}, 11},       {{"郝", "hao"}, 10},        {{"孔", "kong"}, 10},   {{"白", "bai"}, 10},
+    {{"崔", "cui"}, 10},      {{"康", "kang"}, 10},       {{"毛", "mao"}, 10},    {{"邱", "qiu"}, 10},
+    {{"秦", "qin"}, 10},      {{"江", "jiang"}, 10},      {{"史", "shi"}, 10},    {{"顾", "gu"}, 9},
+    {{"侯", "hou"}, 9},       {{"邵", "shao"}, 9},        {{"孟", "meng"}, 9},    {{"龙", "long"}, 8},
+    {{"万", "wan"}, 8},       {{"段", "duan"}, 8},        {{"雷", "lei"}, 8},     {{"钱", "qian"}, 7},
+    {{"汤", "tang"}, 7},      {{"尹", "yin"}, 7},         {{"黎", "li"}, 7},      {{"易", "yi"}, 7},
+    {{"常", "chang"}, 7},     {{"武", "wu"}, 7},          {{"乔", "qiao"}, 7},    {{"贺", "he"}, 7},
+    {{"赖", "lai"}, 6},       {{"龚", "gong"}, 6},        {{"文", "wen"}, 6},     {{"欧阳", "ouyang"}, 5},
+    {{"司马", "sima"}, 2},    {{"上官", "shangguan"}, 2}, {{"诸葛", "zhuge"}, 1}, {{"东方", "dongfang"}, 1},
+    {{"皇甫", "huangfu"}, 1}, {{"慕容", "murong"}, 1},    {{"令狐", "linghu"}, 1}};
 
 // Given-name characters, for people born before about 1975 and after.
 const std::vector<std::string> kMaleClassic = {"建", "国", "华", "军", "明", "伟", "强", "平", "刚", "勇",
@@ -163,10 +163,10 @@ std::string given_name(Rng& rng, bool male, int birth_year) {
 // Beijing, the others where their family comes from.
 const std::vector<std::string> kBeijingAreas = {"110105", "110105", "110105", "110101", "110102", "110106", "110108"};
 
-const std::vector<std::string> kEstates = {"金台里",   "呼家楼北街小区", "核桃园北里", "关东店北街小区",
-                                           "东大桥路小区", "新源里",       "京广中心公寓", "呼家楼西里"};
+const std::vector<std::string> kEstates = {"金台里",       "呼家楼北街小区", "核桃园北里",   "关东店北街小区",
+                                           "东大桥路小区", "新源里",         "京广中心公寓", "呼家楼西里"};
 const std::vector<std::string> kElsewhere = {
-    "北京市东城区东四北大街", "北京市西城区德胜门外大街", "北京市海淀区中关村南大街", "北京市丰台区方庄路",
+    "北京市东城区东四北大街", "北京市西城区德胜门外大街", "北京市海淀区中关村南大街",   "北京市丰台区方庄路",
     "北京市朝阳区团结湖路",   "北京市朝阳区劲松南路",     "河北省保定市莲池区裕华西路", "天津市和平区南京路"};
 
 const std::vector<std::string> kMobilePrefixes = {"130", "131", "132", "133", "135", "136", "137", "138", "139",
@@ -338,8 +338,7 @@ Household make_household(Rng& rng, int64_t number, int64_t room_for) {
       const bool father = parents == 0 ? rng.chance(0.5) : !first_parent_male;
       if (parents == 0) first_parent_male = father;
       int age = std::min(99, head_age + rng.between(22, 34));
-      h.members.push_back(
-          make_member(rng, Rel::Parent, father, age, father ? head_surname : kSurnames.draw(rng)));
+      h.members.push_back(make_member(rng, Rel::Parent, father, age, father ? head_surname : kSurnames.draw(rng)));
       ++parents;
       continue;
     }
@@ -350,29 +349,68 @@ Household make_household(Rng& rng, int64_t number, int64_t room_for) {
         continue;
       }
     }
-    h.members.push_back(make_member(rng, Rel::Sibling, male, std::max(16, head_age + rng.between(-8, 8)), head_surname));
+    h.members.push_back(
+        make_member(rng, Rel::Sibling, male, std::max(16, head_age + rng.between(-8, 8)), head_surname));
   }
   return h;
 }
 
 // The fixed column lists of the bulk loads; the row builders below fill values in this order.
-const std::vector<std::string> kPersonColumns = {
-    "commno",       "personno",     "rprno",         "rolerelation", "personname",   "usedname",
-    "hostrelation", "countrycode",  "idcardtype",    "idcard",       "sex",          "birthdate",
-    "rprstatus",    "nooutrprreason", "rprtype",     "presentaddr1", "presentaddr2", "presentaddr3",
-    "rpraddr",      "nativeplace",  "nationality",   "polity",       "iscommparty",  "edulevel",
-    "marriagetype", "marrtype",     "isforeignmarriage", "healthtype", "stature",    "bloodtype",
-    "religiontype", "militarytype", "parttimejob",   "suit",         "contactphone", "mobilephone",
-    "personemail",  "personkind",   "isdeath",       "issave",       "note",         "prepare1",
-    "prepare2",     "prepare3",     "prepare4",      "prepare5",     "prepare6"};
+const std::vector<std::string> kPersonColumns = {"commno",
+                                                 "personno",
+                                                 "rprno",
+                                                 "rolerelation",
+                                                 "personname",
+                                                 "usedname",
+                                                 "hostrelation",
+                                                 "countrycode",
+                                                 "idcardtype",
+                                                 "idcard",
+                                                 "sex",
+                                                 "birthdate",
+                                                 "rprstatus",
+                                                 "nooutrprreason",
+                                                 "rprtype",
+                                                 "presentaddr1",
+                                                 "presentaddr2",
+                                                 "presentaddr3",
+                                                 "rpraddr",
+                                                 "nativeplace",
+                                                 "nationality",
+                                                 "polity",
+                                                 "iscommparty",
+                                                 "edulevel",
+                                                 "marriagetype",
+                                                 "marrtype",
+                                                 "isforeignmarriage",
+                                                 "healthtype",
+                                                 "stature",
+                                                 "bloodtype",
+                                                 "religiontype",
+                                                 "militarytype",
+                                                 "parttimejob",
+                                                 "suit",
+                                                 "contactphone",
+                                                 "mobilephone",
+                                                 "personemail",
+                                                 "personkind",
+                                                 "isdeath",
+                                                 "issave",
+                                                 "note",
+                                                 "prepare1",
+                                                 "prepare2",
+                                                 "prepare3",
+                                                 "prepare4",
+                                                 "prepare5",
+                                                 "prepare6"};
 const std::vector<std::string> kCompanyColumns = {"personno", "compname", "startworkdate", "compkind",
                                                   "industry", "position", "postlevel",     "specialpost"};
 const std::vector<std::string> kOtherInfoColumns = {
-    "personno",       "isoutofwork",  "ismpobject",     "isfosterperson", "ishkcolony",     "iscolony",
-    "isteamleader",   "isdean",       "isactiveperson", "isvolunteer",    "isrectifier",    "ispunishment",
-    "isspecial",      "isunifyobject", "ismisslandperson", "issinglerelate", "issickdifficult", "ishcdiff",
-    "ismartyrfamily", "ismilitaryfamily", "hkfolktype", "colonytype",     "ufwtype"};
-const std::vector<std::string> kRprColumns = {"commno", "rprno", "hostname", "hostpersonno",
+    "personno",       "isoutofwork",      "ismpobject",       "isfosterperson", "ishkcolony",      "iscolony",
+    "isteamleader",   "isdean",           "isactiveperson",   "isvolunteer",    "isrectifier",     "ispunishment",
+    "isspecial",      "isunifyobject",    "ismisslandperson", "issinglerelate", "issickdifficult", "ishcdiff",
+    "ismartyrfamily", "ismilitaryfamily", "hkfolktype",       "colonytype",     "ufwtype"};
+const std::vector<std::string> kRprColumns = {"commno",  "rprno",   "hostname",   "hostpersonno",
                                               "rprtype", "rpraddr", "membercount"};
 
 const char* yes_no(bool b) { return b ? "1" : "0"; }
@@ -427,8 +465,8 @@ class PopulationWriter {
     const std::string birth = iso_date(birth_day);
     const Ymd b = civil_from_days(birth_day);
 
-    static const Weighted<const char*> kCountries{{"156", 9970}, {"344", 8}, {"158", 6}, {"840", 5}, {"392", 4},
-                                                  {"410", 4},   {"826", 2}, {"276", 1}};
+    static const Weighted<const char*> kCountries{{"156", 9970}, {"344", 8}, {"158", 6}, {"840", 5},
+                                                  {"392", 4},    {"410", 4}, {"826", 2}, {"276", 1}};
     const std::string country = kCountries.draw(rng);
     const bool chinese = country == "156";
 
@@ -484,9 +522,8 @@ class PopulationWriter {
     p_[22] = yes_no(party && rng.chance(0.25));
     p_[23] = draw_edulevel(rng, age);
 
-    const bool has_spouse = m.rel == Rel::Head || m.rel == Rel::Spouse
-                                ? h.members.size() > 1 && h.members[1].rel == Rel::Spouse
-                                : false;
+    const bool has_spouse =
+        m.rel == Rel::Head || m.rel == Rel::Spouse ? h.members.size() > 1 && h.members[1].rel == Rel::Spouse : false;
     std::string marriage;
     if (age < 20)
       marriage = "10";
@@ -607,18 +644,12 @@ class PopulationWriter {
 
   static const char* relation_code(const Member& m) {
     switch (m.rel) {
-      case Rel::Head:
-        return "02";
-      case Rel::Spouse:
-        return m.male ? "11" : "12";
-      case Rel::Child:
-        return m.male ? "20" : "30";
-      case Rel::Parent:
-        return m.male ? "51" : "52";
-      case Rel::Grandchild:
-        return m.male ? "40" : "43";
-      case Rel::Sibling:
-        return "70";
+      case Rel::Head: return "02";
+      case Rel::Spouse: return m.male ? "11" : "12";
+      case Rel::Child: return m.male ? "20" : "30";
+      case Rel::Parent: return m.male ? "51" : "52";
+      case Rel::Grandchild: return m.male ? "40" : "43";
+      case Rel::Sibling: return "70";
     }
     return "99";
   }
@@ -629,8 +660,8 @@ class PopulationWriter {
       static const Weighted<const char*> kYouth{{"03", 45}, {"01", 5}, {"02", 1}, {"13", 49}};
       return kYouth.draw(rng);
     }
-    static const Weighted<const char*> kAdult{{"01", 120}, {"02", 5},  {"04", 2}, {"05", 3}, {"06", 2}, {"07", 2},
-                                              {"08", 1},   {"09", 1},  {"10", 2}, {"11", 1}, {"12", 5}, {"13", 856}};
+    static const Weighted<const char*> kAdult{{"01", 120}, {"02", 5}, {"04", 2}, {"05", 3}, {"06", 2}, {"07", 2},
+                                              {"08", 1},   {"09", 1}, {"10", 2}, {"11", 1}, {"12", 5}, {"13", 856}};
     return kAdult.draw(rng);
   }
 
@@ -639,9 +670,9 @@ class PopulationWriter {
     if (age <= 12) return "81";
     if (age <= 15) return "71";
     if (age <= 18) return rng.chance(0.8) ? "61" : "44";
-    static const Weighted<const char*> kYounger{{"11", 2}, {"14", 9}, {"21", 32}, {"31", 20}, {"41", 8},
-                                                {"44", 5}, {"61", 14}, {"71", 9}, {"81", 1}};
-    static const Weighted<const char*> kOlder{{"11", 1}, {"14", 2}, {"21", 10}, {"31", 12}, {"41", 10},
+    static const Weighted<const char*> kYounger{{"11", 2}, {"14", 9},  {"21", 32}, {"31", 20}, {"41", 8},
+                                                {"44", 5}, {"61", 14}, {"71", 9},  {"81", 1}};
+    static const Weighted<const char*> kOlder{{"11", 1}, {"14", 2},  {"21", 10}, {"31", 12}, {"41", 10},
                                               {"44", 4}, {"61", 25}, {"71", 24}, {"81", 10}, {"90", 2}};
     return age < 50 ? kYounger.draw(rng) : kOlder.draw(rng);
   }
@@ -651,8 +682,8 @@ class PopulationWriter {
     if (age < 18) return "31";
     if (age < 23 && rng.chance(0.6)) return "31";
     if (age >= (male ? 60 : 55)) return rng.chance(0.9) ? "80" : "54";
-    static const Weighted<const char*> kWorking{{"11", 4},  {"13", 18}, {"17", 20}, {"21", 8}, {"24", 15},
-                                                {"37", 1},  {"51", 8},  {"54", 7},  {"70", 6}, {"90", 2}};
+    static const Weighted<const char*> kWorking{{"11", 4}, {"13", 18}, {"17", 20}, {"21", 8}, {"24", 15},
+                                                {"37", 1}, {"51", 8},  {"54", 7},  {"70", 6}, {"90", 2}};
     return kWorking.draw(rng);
   }
 
@@ -697,9 +728,9 @@ class PopulationWriter {
 void seed_companies(rt::db::Connection& conn) {
   static const char* const kContacts[] = {"王建华", "李秀英", "张伟", "刘芳", "陈明", "杨静", "赵军", "黄丽"};
   Rng rng(0xC0117A11);
-  auto loader = conn.bulk_load("tc_og_company", {"commno", "compno", "compname", "compaddr", "partycontactman",
-                                                 "ispartyorg", "contactphone", "compcontactphone", "principal",
-                                                 "employeenum"});
+  auto loader =
+      conn.bulk_load("tc_og_company", {"commno", "compno", "compname", "compaddr", "partycontactman", "ispartyorg",
+                                       "contactphone", "compcontactphone", "principal", "employeenum"});
   int64_t compno = 0;
   for (const WorkUnit& u : kWorkUnits) {
     ++compno;
@@ -734,32 +765,32 @@ void seed_houses(rt::db::Connection& conn) {
                                         {3, "呼家楼北街3号楼", 1, 18, 4, true},
                                         {4, "核桃园北里4号楼", 2, 3, 3, true}};
   static const char* const kUnitNames[] = {"一单元", "二单元", "三单元", "四单元"};
-  auto buildings = conn.bulk_load("tc_ge_building", {"commno", "buildingno", "buildingname", "buildingaddr",
-                                                     "unitcount", "floorcount"});
-  auto houses = conn.bulk_load("tc_ge_houseinfo", {"houseno", "commno", "buildingno", "unitno", "unitname",
-                                                   "floorno", "roomno", "housearea", "rprno"});
+  auto buildings = conn.bulk_load("tc_ge_building",
+                                  {"commno", "buildingno", "buildingname", "buildingaddr", "unitcount", "floorcount"});
+  auto houses = conn.bulk_load("tc_ge_houseinfo", {"houseno", "commno", "buildingno", "unitno", "unitname", "floorno",
+                                                   "roomno", "housearea", "rprno"});
   for (const Building& b : kBuildings) {
-    const Value brow[] = {std::string(kDemoCommNo), b.no, b.name, std::string("北京市朝阳区呼家楼街道") + b.name,
-                          static_cast<int64_t>(b.units), static_cast<int64_t>(b.floors)};
+    const Value brow[] = {std::string(kDemoCommNo),
+                          b.no,
+                          b.name,
+                          std::string("北京市朝阳区呼家楼街道") + b.name,
+                          static_cast<int64_t>(b.units),
+                          static_cast<int64_t>(b.floors)};
     buildings->add_row(brow);
     for (int u = 1; u <= b.units; ++u) {
       // Building 4 leaves its second unit unnamed; building 2 names none, with null and empty text.
       Value unitname = b.unit_names && !(b.no == 4 && u == 2) ? Value(kUnitNames[u - 1])
-                       : u % 2 == 0                         ? Value("")
-                                                            : Value();
+                       : u % 2 == 0                           ? Value("")
+                                                              : Value();
       for (int f = 1; f <= b.floors; ++f) {
         for (int r = 1; r <= b.flats; ++r) {
           char room[32], houseno[64];
           std::snprintf(room, sizeof room, "%d%02d", f, r);
           std::snprintf(houseno, sizeof houseno, "%02lld-%d-%s", static_cast<long long>(b.no), u, room);
-          const Value hrow[] = {houseno,
-                                std::string(kDemoCommNo),
-                                b.no,
-                                static_cast<int64_t>(u),
-                                unitname,
-                                static_cast<int64_t>(f),
-                                room,
-                                static_cast<double>(5000 + (f * 37 + r * 113 + u * 71) % 8000) / 100.0,
+          const Value hrow[] = {houseno,  std::string(kDemoCommNo),
+                                b.no,     static_cast<int64_t>(u),
+                                unitname, static_cast<int64_t>(f),
+                                room,     static_cast<double>(5000 + (f * 37 + r * 113 + u * 71) % 8000) / 100.0,
                                 Value()};
           houses->add_row(hrow);
         }
@@ -791,10 +822,11 @@ class TextRows final : public rt::db::RowSink {
 };
 
 void seed_party(rt::db::Connection& conn) {
-  static const std::pair<const char*, const char*> kOrgs[] = {
-      {"001", "呼家楼北街社区第一党支部"}, {"002", "呼家楼北街社区第二党支部"},
-      {"003", "呼家楼北街社区离退休党支部"}, {"004", "呼家楼北街社区流动党员党支部"},
-      {"005", "呼家楼北街社区非公企业联合党支部"}};
+  static const std::pair<const char*, const char*> kOrgs[] = {{"001", "呼家楼北街社区第一党支部"},
+                                                              {"002", "呼家楼北街社区第二党支部"},
+                                                              {"003", "呼家楼北街社区离退休党支部"},
+                                                              {"004", "呼家楼北街社区流动党员党支部"},
+                                                              {"005", "呼家楼北街社区非公企业联合党支部"}};
   auto orgs = conn.bulk_load("tc_pe_partyorg", {"commno", "orgno", "orgname", "secretary", "contactphone"});
   Rng rng(0x9A27703);
   for (const auto& [no, name] : kOrgs) {

@@ -19,7 +19,7 @@ struct Globals {
   // Mirrors of the global parameter table.
   rt::Value gs_firstrow, gs_autoadd, gs_autoelder, gs_dbbakpath, gs_rprperson, gs_modifyclose;
   std::array<rt::Value, 20> gs_workparm;  //!< slot = parameter id (1-based; slot 1 is index 0)
-  rt::Window* w_main = nullptr;            //!< the main window; null before install
+  rt::Window* w_main = nullptr;           //!< the main window; null before install
 };
 
 Globals& globals();

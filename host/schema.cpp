@@ -33,14 +33,10 @@ Col money(std::string_view name) { return {name, Kind::Money}; }
 std::string type_sql(const Col& c) {
   // Both engines read these type names alike; only the storage of dates differs (see above).
   switch (c.kind) {
-    case Kind::Text:
-      return "varchar(" + std::to_string(c.width) + ")";
-    case Kind::Date:
-      return "date";
-    case Kind::Int:
-      return "integer";
-    case Kind::Money:
-      return "numeric(12,2)";
+    case Kind::Text: return "varchar(" + std::to_string(c.width) + ")";
+    case Kind::Date: return "date";
+    case Kind::Int: return "integer";
+    case Kind::Money: return "numeric(12,2)";
   }
   return {};
 }
@@ -48,8 +44,8 @@ std::string type_sql(const Col& c) {
 struct Table {
   std::string_view name;
   std::vector<Col> cols;
-  std::string_view key;              // primary key column list, "" = none
-  bool narrow_side_table = false;    // SQLite: WITHOUT ROWID
+  std::string_view key;            // primary key column list, "" = none
+  bool narrow_side_table = false;  // SQLite: WITHOUT ROWID
 };
 
 std::string create_table_sql(const Table& t, Dialect d) {
@@ -69,70 +65,31 @@ std::string create_table_sql(const Table& t, Dialect d) {
   return sql + ";\n";
 }
 
-const Table kPersonInfo{"tc_ge_personinfo",
-                        {text("commno", 12, "NOT NULL"),
-                         text("personno", 24, "NOT NULL"),
-                         text("rprno", 18),
-                         text("rolerelation", 2),
-                         text("personname", 30, "NOT NULL"),
-                         text("usedname", 30),
-                         text("hostrelation", 2),
-                         text("countrycode", 3),
-                         text("idcardtype", 2),
-                         text("idcard", 20),
-                         text("sex", 2),
-                         date("birthdate"),
-                         text("rprstatus", 2),
-                         text("nooutrprreason", 2),
-                         text("rprtype", 2),
-                         text("presentaddr1", 60),
-                         text("presentaddr2", 60),
-                         text("presentaddr3", 60),
-                         text("rpraddr", 60),
-                         text("nativeplace", 6),
-                         text("nationality", 2),
-                         text("polity", 2),
-                         text("iscommparty", 1),
-                         text("edulevel", 2),
-                         text("marriagetype", 2),
-                         text("marrtype", 2),
-                         text("isforeignmarriage", 1),
-                         text("healthtype", 2),
-                         integer("stature"),
-                         text("bloodtype", 2),
-                         text("religiontype", 2),
-                         text("militarytype", 2),
-                         text("parttimejob", 4),
-                         text("suit", 2),
-                         text("contactphone", 30),
-                         text("mobilephone", 30),
-                         text("personemail", 40),
-                         text("personkind", 2),
-                         // Never null: the person lists filter with "IsDeath <> '1'", which a null would fail.
-                         text("isdeath", 1, "NOT NULL DEFAULT '0'"),
-                         text("issave", 1, "NOT NULL DEFAULT '0'"),
-                         text("note", 254),
-                         date("prepare1"),
-                         money("prepare2"),
-                         text("prepare3", 254),
-                         date("prepare4"),
-                         money("prepare5"),
-                         text("prepare6", 254)},
-                        "personno"};
+const Table kPersonInfo{
+    "tc_ge_personinfo",
+    {text("commno", 12, "NOT NULL"), text("personno", 24, "NOT NULL"), text("rprno", 18), text("rolerelation", 2),
+     text("personname", 30, "NOT NULL"), text("usedname", 30), text("hostrelation", 2), text("countrycode", 3),
+     text("idcardtype", 2), text("idcard", 20), text("sex", 2), date("birthdate"), text("rprstatus", 2),
+     text("nooutrprreason", 2), text("rprtype", 2), text("presentaddr1", 60), text("presentaddr2", 60),
+     text("presentaddr3", 60), text("rpraddr", 60), text("nativeplace", 6), text("nationality", 2), text("polity", 2),
+     text("iscommparty", 1), text("edulevel", 2), text("marriagetype", 2), text("marrtype", 2),
+     text("isforeignmarriage", 1), text("healthtype", 2), integer("stature"), text("bloodtype", 2),
+     text("religiontype", 2), text("militarytype", 2), text("parttimejob", 4), text("suit", 2),
+     text("contactphone", 30), text("mobilephone", 30), text("personemail", 40), text("personkind", 2),
+     // Never null: the person lists filter with "IsDeath <> '1'", which a null would fail.
+     text("isdeath", 1, "NOT NULL DEFAULT '0'"), text("issave", 1, "NOT NULL DEFAULT '0'"), text("note", 254),
+     date("prepare1"), money("prepare2"), text("prepare3", 254), date("prepare4"), money("prepare5"),
+     text("prepare6", 254)},
+    "personno"};
 
 // The side tables carry no column named like a person column other than personno, so that
 // conditions appended to the person list (IsDeath, IsSave, PersonName, ...) stay unambiguous.
-const Table kCompany{"tc_ge_company",
-                     {text("personno", 24, "NOT NULL"),
-                      text("compname", 60),
-                      date("startworkdate"),
-                      text("compkind", 2),
-                      text("industry", 2),
-                      text("position", 3),
-                      text("postlevel", 4),
-                      text("specialpost", 3)},
-                     "personno",
-                     true};
+const Table kCompany{
+    "tc_ge_company",
+    {text("personno", 24, "NOT NULL"), text("compname", 60), date("startworkdate"), text("compkind", 2),
+     text("industry", 2), text("position", 3), text("postlevel", 4), text("specialpost", 3)},
+    "personno",
+    true};
 
 const Table kPersonOtherInfo{"tc_ge_personotherinfo",
                              {text("personno", 24, "NOT NULL"),
@@ -161,18 +118,18 @@ const Table kPersonOtherInfo{"tc_ge_personotherinfo",
                              "personno",
                              true};
 
-const Table kCodes{"tc_codes",
-                   {text("codetype", 40, "NOT NULL"), text("tcode", 10, "NOT NULL"), text("tname", 100),
-                    integer("sortno")},
-                   "codetype, tcode",
-                   true};
+const Table kCodes{
+    "tc_codes",
+    {text("codetype", 40, "NOT NULL"), text("tcode", 10, "NOT NULL"), text("tname", 100), integer("sortno")},
+    "codetype, tcode",
+    true};
 
-const Table kOgCompany{"tc_og_company",
-                       {text("commno", 12, "NOT NULL"), integer("compno", "NOT NULL"), text("compname", 50),
-                        text("compaddr", 100), text("partycontactman", 30), text("ispartyorg", 1),
-                        text("contactphone", 30), text("compcontactphone", 30), text("principal", 30),
-                        integer("employeenum")},
-                       "compno"};
+const Table kOgCompany{
+    "tc_og_company",
+    {text("commno", 12, "NOT NULL"), integer("compno", "NOT NULL"), text("compname", 50), text("compaddr", 100),
+     text("partycontactman", 30), text("ispartyorg", 1), text("contactphone", 30), text("compcontactphone", 30),
+     text("principal", 30), integer("employeenum")},
+    "compno"};
 
 const Table kRpr{"tc_ge_rpr",
                  {text("commno", 12, "NOT NULL"), text("rprno", 18, "NOT NULL"), text("hostname", 30),
@@ -185,11 +142,11 @@ const Table kBuilding{"tc_ge_building",
                       "buildingno"};
 
 // One row per dwelling; a unit (doorway) may have no name.
-const Table kHouseInfo{"tc_ge_houseinfo",
-                       {text("houseno", 20, "NOT NULL"), text("commno", 12, "NOT NULL"), integer("buildingno"),
-                        integer("unitno"), text("unitname", 20), integer("floorno"), text("roomno", 10),
-                        money("housearea"), text("rprno", 18)},
-                       "houseno"};
+const Table kHouseInfo{
+    "tc_ge_houseinfo",
+    {text("houseno", 20, "NOT NULL"), text("commno", 12, "NOT NULL"), integer("buildingno"), integer("unitno"),
+     text("unitname", 20), integer("floorno"), text("roomno", 10), money("housearea"), text("rprno", 18)},
+    "houseno"};
 
 const Table kPartyOrg{"tc_pe_partyorg",
                       {text("commno", 12, "NOT NULL"), text("orgno", 10, "NOT NULL"), text("orgname", 60),
@@ -197,19 +154,20 @@ const Table kPartyOrg{"tc_pe_partyorg",
                       "orgno"};
 
 const Table kPartyMember{"tc_pe_partymember",
-                         {text("personno", 24, "NOT NULL"), text("personname", 30), text("orgno", 10),
-                          date("joindate"), text("membertype", 1)},
+                         {text("personno", 24, "NOT NULL"), text("personname", 30), text("orgno", 10), date("joindate"),
+                          text("membertype", 1)},
                          "personno"};
 
-const Table kGlobalParm{"ts_globalparm",
-                        {integer("parmid", "NOT NULL"), text("parmname", 100), text("parmvalue", 50),
-                         text("parmdefault", 50)},
-                        "parmid"};
+const Table kGlobalParm{
+    "ts_globalparm",
+    {integer("parmid", "NOT NULL"), text("parmname", 100), text("parmvalue", 50), text("parmdefault", 50)},
+    "parmid"};
 
 // The synchronisation settings of w_datasynchro: one row, syncid 1.
-const Table kSyncParm{"ts_syncparm",
-                      {integer("syncid", "NOT NULL"), text("serverip", 64), integer("serverport"), text("syncuser", 30)},
-                      "syncid"};
+const Table kSyncParm{
+    "ts_syncparm",
+    {integer("syncid", "NOT NULL"), text("serverip", 64), integer("serverport"), text("syncuser", 30)},
+    "syncid"};
 
 // Secondary indexes for the searches. Bulk loads drop and rebuild them: building an index from
 // loaded rows is several times faster than keeping it up to date row by row.
@@ -249,9 +207,8 @@ std::string index_sql(Dialect d) {
   return sql;
 }
 
-const Table* const kTables[] = {&kPersonInfo, &kCompany,  &kPersonOtherInfo, &kCodes,     &kOgCompany, &kRpr,
-                                &kBuilding,   &kHouseInfo, &kPartyOrg,        &kPartyMember, &kGlobalParm,
-                                &kSyncParm};
+const Table* const kTables[] = {&kPersonInfo, &kCompany,   &kPersonOtherInfo, &kCodes,       &kOgCompany,  &kRpr,
+                                &kBuilding,   &kHouseInfo, &kPartyOrg,        &kPartyMember, &kGlobalParm, &kSyncParm};
 
 // The database functions of the person list, as the SQLite connection registers them: today() is
 // the session's current date (the session runs in the desk's time zone), f_getpersonage the whole

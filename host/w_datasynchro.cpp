@@ -37,24 +37,58 @@ std::vector<ControlDecl> controls() {
   using K = rt::ObjectKind;
   const Value font("宋体");
   return {
-      {32771, "st_1", K::StaticText, "statictext",
+      {32771,
+       "st_1",
+       K::StaticText,
+       "statictext",
        {{"text", "服务器IP地址："}, {"facename", font}, {"x", 46}, {"y", 64}, {"width", 420}, {"height", 72}}},
-      {32772, "sle_serverip", K::SingleLineEdit, "singlelineedit",
+      {32772,
+       "sle_serverip",
+       K::SingleLineEdit,
+       "singlelineedit",
        {{"text", ""}, {"facename", font}, {"x", 480}, {"y", 52}, {"width", 1000}, {"height", 92}, {"limit", 64}}},
-      {32773, "st_2", K::StaticText, "statictext",
+      {32773,
+       "st_2",
+       K::StaticText,
+       "statictext",
        {{"text", "端口号："}, {"facename", font}, {"x", 46}, {"y", 204}, {"width", 420}, {"height", 72}}},
-      {32774, "sle_port", K::SingleLineEdit, "singlelineedit",
+      {32774,
+       "sle_port",
+       K::SingleLineEdit,
+       "singlelineedit",
        {{"text", ""}, {"facename", font}, {"x", 480}, {"y", 192}, {"width", 400}, {"height", 92}, {"limit", 5}}},
-      {32775, "st_3", K::StaticText, "statictext",
+      {32775,
+       "st_3",
+       K::StaticText,
+       "statictext",
        {{"text", "同步用户："}, {"facename", font}, {"x", 46}, {"y", 344}, {"width", 420}, {"height", 72}}},
-      {32776, "sle_syncuser", K::SingleLineEdit, "singlelineedit",
+      {32776,
+       "sle_syncuser",
+       K::SingleLineEdit,
+       "singlelineedit",
        {{"text", ""}, {"facename", font}, {"x", 480}, {"y", 332}, {"width", 1000}, {"height", 92}, {"limit", 30}}},
-      {32777, "cb_ok", K::PictureButton, "uo_button",
-       {{"picturename", "bmp\\cb_ok.bmp"}, {"powertiptext", "保存同步参数"}, {"x", 812}, {"y", 520},
-        {"width", 324}, {"height", 120}, {"default", true}}},
-      {32778, "cb_cancel", K::PictureButton, "uo_button",
-       {{"picturename", "bmp\\cb_cancel.bmp"}, {"powertiptext", "不保存返回"}, {"x", 1156}, {"y", 520},
-        {"width", 324}, {"height", 120}, {"cancel", true}}},
+      {32777,
+       "cb_ok",
+       K::PictureButton,
+       "uo_button",
+       {{"picturename", "bmp\\cb_ok.bmp"},
+        {"powertiptext", "保存同步参数"},
+        {"x", 812},
+        {"y", 520},
+        {"width", 324},
+        {"height", 120},
+        {"default", true}}},
+      {32778,
+       "cb_cancel",
+       K::PictureButton,
+       "uo_button",
+       {{"picturename", "bmp\\cb_cancel.bmp"},
+        {"powertiptext", "不保存返回"},
+        {"x", 1156},
+        {"y", 520},
+        {"width", 324},
+        {"height", 120},
+        {"cancel", true}}},
   };
 }
 
@@ -100,7 +134,8 @@ bool write_row(rt::Transaction& t, const std::vector<Value>& values) {
   t.ensure_begun();
   if (t.sqlcode() == -1) return false;
   try {
-    if (conn->execute("UPDATE ts_syncparm SET serverip = ?, serverport = ?, syncuser = ? WHERE syncid = 1", values) == 0)
+    if (conn->execute("UPDATE ts_syncparm SET serverip = ?, serverport = ?, syncuser = ? WHERE syncid = 1", values) ==
+        0)
       conn->execute("INSERT INTO ts_syncparm (syncid, serverip, serverport, syncuser) VALUES (1, ?, ?, ?)", values);
   } catch (const std::exception& e) {
     t.set_status(-1, e.what());

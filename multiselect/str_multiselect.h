@@ -24,8 +24,8 @@ inline constexpr std::array<std::string_view, 5> kStrMultiselectFields = {"s_dw"
 
 //! A new record with every field null.
 inline std::shared_ptr<rt::Object> make_str_multiselect() {
-  auto record = std::make_shared<rt::Object>(rt::ObjectKind::Structure, kStrMultiselect, kStrMultiselect,
-                                             kStructureObjectId);
+  auto record =
+      std::make_shared<rt::Object>(rt::ObjectKind::Structure, kStrMultiselect, kStrMultiselect, kStructureObjectId);
   for (std::string_view field : kStrMultiselectFields) record->set(field, rt::Value());
   return record;
 }

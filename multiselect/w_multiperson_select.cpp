@@ -81,37 +81,65 @@ std::string quoted(const std::string& text) {
 }
 
 void create_script(rt::Script& s) {
-  frame::set_properties(s.window(), {{"title", "选择多个人员"},
-                                     {"icon", "AppIcon!"},
-                                     {"width", 3200},
-                                     {"height", 1900},
-                                     {"backcolor", 0x00F0F0F0}});
+  frame::set_properties(
+      s.window(),
+      {{"title", "选择多个人员"}, {"icon", "AppIcon!"}, {"width", 3200}, {"height", 1900}, {"backcolor", 0x00F0F0F0}});
   const Value font("宋体");
   auto button = [](uint16_t id, const char* name, const char* picture, int x) {
-    return frame::ControlDecl{id, name, rt::ObjectKind::PictureButton, "uo_button",
+    return frame::ControlDecl{id,
+                              name,
+                              rt::ObjectKind::PictureButton,
+                              "uo_button",
                               {{"picturename", picture}, {"x", x}, {"y", 1660}, {"width", 324}, {"height", 120}}};
   };
   frame::create_controls(
       s, {
-             {32779, "shl_party", rt::ObjectKind::StaticHyperLink, "statichyperlink",
-              {{"text", "按党组织选择"}, {"pointer", "HyperLink!"}, {"facename", font}, {"x", 2500}, {"y", 40},
-               {"width", 600}, {"height", 72}, {"visible", false}}},
-             {32796, "st_info", rt::ObjectKind::StaticText, "statictext",
+             {32779,
+              "shl_party",
+              rt::ObjectKind::StaticHyperLink,
+              "statichyperlink",
+              {{"text", "按党组织选择"},
+               {"pointer", "HyperLink!"},
+               {"facename", font},
+               {"x", 2500},
+               {"y", 40},
+               {"width", 600},
+               {"height", 72},
+               {"visible", false}}},
+             {32796,
+              "st_info",
+              rt::ObjectKind::StaticText,
+              "statictext",
               {{"text", ""}, {"facename", font}, {"x", 37}, {"y", 1580}, {"width", 1400}, {"height", 64}}},
-             {32797, "st_message", rt::ObjectKind::StaticText, "statictext",
+             {32797,
+              "st_message",
+              rt::ObjectKind::StaticText,
+              "statictext",
               {{"text", ""}, {"facename", font}, {"x", 37}, {"y", 1680}, {"width", 1400}, {"height", 64}}},
-             {32799, "sle_personname", rt::ObjectKind::SingleLineEdit, "singlelineedit",
+             {32799,
+              "sle_personname",
+              rt::ObjectKind::SingleLineEdit,
+              "singlelineedit",
               {{"text", ""}, {"facename", font}, {"x", 900}, {"y", 28}, {"width", 700}, {"height", 92}}},
-             {32801, "st_1", rt::ObjectKind::StaticText, "statictext",
-              {{"text", "按姓名查找要选择的人员："}, {"facename", font}, {"x", 37}, {"y", 40}, {"width", 850},
+             {32801,
+              "st_1",
+              rt::ObjectKind::StaticText,
+              "statictext",
+              {{"text", "按姓名查找要选择的人员："},
+               {"facename", font},
+               {"x", 37},
+               {"y", 40},
+               {"width", 850},
                {"height", 72}}},
              button(32803, "cb_cancel", "bmp\\cb_cancel.bmp", 2830),
              button(32804, "cb_ok", "bmp\\cb_ok.bmp", 2490),
              button(32805, "cb_all", "bmp\\cb_all.bmp", 1810),
              button(32806, "cb_none", "bmp\\cb_none.bmp", 2150),
-             {32808, "dw_1", rt::ObjectKind::DataWindow, "datawindow",
-              {{"x", 37}, {"y", 150}, {"width", 3117}, {"height", 1400}, {"vscrollbar", true},
-               {"livescroll", true}}},
+             {32808,
+              "dw_1",
+              rt::ObjectKind::DataWindow,
+              "datawindow",
+              {{"x", 37}, {"y", 150}, {"width", 3117}, {"height", 1400}, {"vscrollbar", true}, {"livescroll", true}}},
          });
 }
 
@@ -185,20 +213,19 @@ void cancel_script(rt::Script& s) { close_unfiltered(s, "0"); }
 
 }  // namespace qf::multiselect::w_multiperson_select
 
-#define W_MULTIPERSON_SELECT_SCRIPTS(X)                                                          \
-  X(95, 32770, 0, "w_response", (&qf::multiselect::w_multiperson_select::create_script))         \
-  X(95, 32770, 1, "w_response", (&qf::multiselect::w_multiperson_select::destroy_script))        \
-  X(95, 32770, 38, "w_response", (&qf::multiselect::w_multiperson_select::open_script))          \
-  X(95, 32779, 34, nullptr, (&qf::multiselect::w_multiperson_select::party_script))              \
-  X(95, 32799, 44, nullptr, (&qf::multiselect::w_multiperson_select::name_modified_script))      \
-  X(95, 32803, 34, "uo_button", (&qf::multiselect::w_multiperson_select::cancel_script))         \
-  X(95, 32804, 34, "uo_button", (&qf::multiselect::w_multiperson_select::ok_script))             \
-  X(95, 32805, 50, nullptr, (&qf::multiselect::w_multiperson_select::button_key_script))         \
-  X(95, 32805, 34, "uo_button", (&qf::multiselect::w_multiperson_select::all_script))            \
-  X(95, 32806, 52, nullptr, (&qf::multiselect::w_multiperson_select::button_key_script))         \
-  X(95, 32806, 34, "uo_button", (&qf::multiselect::w_multiperson_select::none_script))           \
-  X(95, 32808, 60, nullptr, (&qf::multiselect::w_multiperson_select::rowfocus_script))           \
+#define W_MULTIPERSON_SELECT_SCRIPTS(X)                                                     \
+  X(95, 32770, 0, "w_response", (&qf::multiselect::w_multiperson_select::create_script))    \
+  X(95, 32770, 1, "w_response", (&qf::multiselect::w_multiperson_select::destroy_script))   \
+  X(95, 32770, 38, "w_response", (&qf::multiselect::w_multiperson_select::open_script))     \
+  X(95, 32779, 34, nullptr, (&qf::multiselect::w_multiperson_select::party_script))         \
+  X(95, 32799, 44, nullptr, (&qf::multiselect::w_multiperson_select::name_modified_script)) \
+  X(95, 32803, 34, "uo_button", (&qf::multiselect::w_multiperson_select::cancel_script))    \
+  X(95, 32804, 34, "uo_button", (&qf::multiselect::w_multiperson_select::ok_script))        \
+  X(95, 32805, 50, nullptr, (&qf::multiselect::w_multiperson_select::button_key_script))    \
+  X(95, 32805, 34, "uo_button", (&qf::multiselect::w_multiperson_select::all_script))       \
+  X(95, 32806, 52, nullptr, (&qf::multiselect::w_multiperson_select::button_key_script))    \
+  X(95, 32806, 34, "uo_button", (&qf::multiselect::w_multiperson_select::none_script))      \
+  X(95, 32808, 60, nullptr, (&qf::multiselect::w_multiperson_select::rowfocus_script))      \
   X(95, 32808, 47, nullptr, (&qf::multiselect::w_multiperson_select::itemchanged_script))
-QF_MODULE_CLASS(w_multiperson_select, 95,
-                (32770, 32779, 32796, 32797, 32799, 32801, 32803, 32804, 32805, 32806, 32808),
+QF_MODULE_CLASS(w_multiperson_select, 95, (32770, 32779, 32796, 32797, 32799, 32801, 32803, 32804, 32805, 32806, 32808),
                 W_MULTIPERSON_SELECT_SCRIPTS)

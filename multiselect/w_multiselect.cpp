@@ -32,23 +32,39 @@ bool is_group_header(const Value& code) { return !code.is_null() && rt::text::ri
 void create_script(rt::Script& s) {
   frame::set_properties(s.window(),
                         {{"title", "类别选择窗口"}, {"width", 2446}, {"height", 1400}, {"backcolor", 0x00F0F0F0}});
-  frame::create_controls(
-      s, {
-             {32779, "p_cancel", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "BMP\\cb_cancel.bmp"}, {"powertiptext", "取消选择"}, {"x", 2085}, {"y", 1168},
-               {"width", 324}, {"height", 120}}},
-             {32781, "p_ok", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "BMP\\cb_ok.bmp"}, {"powertiptext", "确认当前的选择"}, {"x", 1742}, {"y", 1168},
-               {"width", 324}, {"height", 120}}},
-             {32783, "dw_multiselect", rt::ObjectKind::DataWindow, "datawindow",
-              {{"dataobject", "d_multiselect"},
-               {"x", 18},
-               {"y", 16},
-               {"width", 2391},
-               {"height", 1128},
-               {"vscrollbar", true},
-               {"livescroll", true}}},
-         });
+  frame::create_controls(s, {
+                                {32779,
+                                 "p_cancel",
+                                 rt::ObjectKind::PictureButton,
+                                 "uo_button",
+                                 {{"picturename", "BMP\\cb_cancel.bmp"},
+                                  {"powertiptext", "取消选择"},
+                                  {"x", 2085},
+                                  {"y", 1168},
+                                  {"width", 324},
+                                  {"height", 120}}},
+                                {32781,
+                                 "p_ok",
+                                 rt::ObjectKind::PictureButton,
+                                 "uo_button",
+                                 {{"picturename", "BMP\\cb_ok.bmp"},
+                                  {"powertiptext", "确认当前的选择"},
+                                  {"x", 1742},
+                                  {"y", 1168},
+                                  {"width", 324},
+                                  {"height", 120}}},
+                                {32783,
+                                 "dw_multiselect",
+                                 rt::ObjectKind::DataWindow,
+                                 "datawindow",
+                                 {{"dataobject", "d_multiselect"},
+                                  {"x", 18},
+                                  {"y", 16},
+                                  {"width", 2391},
+                                  {"height", 1128},
+                                  {"vscrollbar", true},
+                                  {"livescroll", true}}},
+                            });
 }
 
 void open_script(rt::Script& s) {
@@ -106,11 +122,11 @@ void cancel_script(rt::Script& s) { s.close_with(s.parent_window(), rt::Argument
 
 }  // namespace qf::multiselect::w_multiselect
 
-#define W_MULTISELECT_SCRIPTS(X)                                                              \
-  X(98, 32770, 0, "w_response", (&qf::multiselect::w_multiselect::create_script))            \
-  X(98, 32770, 1, "w_response", (&qf::multiselect::destroy_script))                          \
-  X(98, 32770, 38, "w_response", (&qf::multiselect::w_multiselect::open_script))             \
-  X(98, 32779, 34, "uo_button", (&qf::multiselect::w_multiselect::cancel_script))            \
-  X(98, 32781, 34, "uo_button", (&qf::multiselect::w_multiselect::ok_script))                \
+#define W_MULTISELECT_SCRIPTS(X)                                                  \
+  X(98, 32770, 0, "w_response", (&qf::multiselect::w_multiselect::create_script)) \
+  X(98, 32770, 1, "w_response", (&qf::multiselect::destroy_script))               \
+  X(98, 32770, 38, "w_response", (&qf::multiselect::w_multiselect::open_script))  \
+  X(98, 32779, 34, "uo_button", (&qf::multiselect::w_multiselect::cancel_script)) \
+  X(98, 32781, 34, "uo_button", (&qf::multiselect::w_multiselect::ok_script))     \
   X(98, 32783, 47, nullptr, (&qf::multiselect::w_multiselect::itemchanged_script))
 QF_MODULE_CLASS(w_multiselect, 98, (32770, 32779, 32781, 32783), W_MULTISELECT_SCRIPTS)

@@ -17,8 +17,8 @@ using rt::Value;
 
 namespace {
 
-constexpr const char* kGrey = "12632256";    // RGB(192,192,192): the list is switched off
-constexpr const char* kLight = "15793151";   // RGB(255,251,240): the list is usable
+constexpr const char* kGrey = "12632256";   // RGB(192,192,192): the list is switched off
+constexpr const char* kLight = "15793151";  // RGB(255,251,240): the list is usable
 
 rt::DataWindowControl& list_control(rt::Script& s) { return s.dw("dw_multiselect"); }
 rt::DataWindow& list(rt::Script& s) { return list_control(s).dw(); }
@@ -47,30 +47,53 @@ bool other_unit(const Value& unit, const Value& previous) {
 }  // namespace
 
 void create_script(rt::Script& s) {
-  frame::set_properties(s.window(), {{"title", "楼门（单元）和层数选择窗口"},
-                                     {"width", 2158},
-                                     {"height", 1480},
-                                     {"backcolor", 0x00F0F0F0}});
-  frame::create_controls(
-      s, {
-             {32779, "cbx_all", rt::ObjectKind::CheckBox, "checkbox",
-              {{"text", kWholeBuilding}, {"facename", "宋体"}, {"x", 18}, {"y", 24}, {"width", 640}, {"height", 80},
-               {"checked", false}}},
-             {32794, "p_cancel", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "BMP\\cb_cancel.bmp"}, {"powertiptext", "取消选择"}, {"x", 1797}, {"y", 1248},
-               {"width", 324}, {"height", 120}}},
-             {32795, "p_ok", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "BMP\\cb_ok.bmp"}, {"powertiptext", "确认当前的选择"}, {"x", 1454}, {"y", 1248},
-               {"width", 324}, {"height", 120}}},
-             {32797, "dw_multiselect", rt::ObjectKind::DataWindow, "datawindow",
-              {{"dataobject", "d_multiselect_floor"},
-               {"x", 18},
-               {"y", 120},
-               {"width", 2103},
-               {"height", 1104},
-               {"vscrollbar", true},
-               {"livescroll", true}}},
-         });
+  frame::set_properties(
+      s.window(),
+      {{"title", "楼门（单元）和层数选择窗口"}, {"width", 2158}, {"height", 1480}, {"backcolor", 0x00F0F0F0}});
+  frame::create_controls(s, {
+                                {32779,
+                                 "cbx_all",
+                                 rt::ObjectKind::CheckBox,
+                                 "checkbox",
+                                 {{"text", kWholeBuilding},
+                                  {"facename", "宋体"},
+                                  {"x", 18},
+                                  {"y", 24},
+                                  {"width", 640},
+                                  {"height", 80},
+                                  {"checked", false}}},
+                                {32794,
+                                 "p_cancel",
+                                 rt::ObjectKind::PictureButton,
+                                 "uo_button",
+                                 {{"picturename", "BMP\\cb_cancel.bmp"},
+                                  {"powertiptext", "取消选择"},
+                                  {"x", 1797},
+                                  {"y", 1248},
+                                  {"width", 324},
+                                  {"height", 120}}},
+                                {32795,
+                                 "p_ok",
+                                 rt::ObjectKind::PictureButton,
+                                 "uo_button",
+                                 {{"picturename", "BMP\\cb_ok.bmp"},
+                                  {"powertiptext", "确认当前的选择"},
+                                  {"x", 1454},
+                                  {"y", 1248},
+                                  {"width", 324},
+                                  {"height", 120}}},
+                                {32797,
+                                 "dw_multiselect",
+                                 rt::ObjectKind::DataWindow,
+                                 "datawindow",
+                                 {{"dataobject", "d_multiselect_floor"},
+                                  {"x", 18},
+                                  {"y", 120},
+                                  {"width", 2103},
+                                  {"height", 1104},
+                                  {"vscrollbar", true},
+                                  {"livescroll", true}}},
+                            });
 }
 
 void open_script(rt::Script& s) {
@@ -169,12 +192,12 @@ void cancel_script(rt::Script& s) { close_with_record(s, Value("$$"), Value(), f
 
 }  // namespace qf::multiselect::w_multiselect_floor
 
-#define W_MULTISELECT_FLOOR_SCRIPTS(X)                                                            \
-  X(105, 32770, 0, "w_response", (&qf::multiselect::w_multiselect_floor::create_script))         \
-  X(105, 32770, 1, "w_response", (&qf::multiselect::destroy_script))                             \
-  X(105, 32770, 38, "w_response", (&qf::multiselect::w_multiselect_floor::open_script))          \
-  X(105, 32779, 34, nullptr, (&qf::multiselect::w_multiselect_floor::all_clicked_script))        \
-  X(105, 32794, 34, "uo_button", (&qf::multiselect::w_multiselect_floor::cancel_script))         \
-  X(105, 32795, 34, "uo_button", (&qf::multiselect::w_multiselect_floor::ok_script))             \
+#define W_MULTISELECT_FLOOR_SCRIPTS(X)                                                    \
+  X(105, 32770, 0, "w_response", (&qf::multiselect::w_multiselect_floor::create_script))  \
+  X(105, 32770, 1, "w_response", (&qf::multiselect::destroy_script))                      \
+  X(105, 32770, 38, "w_response", (&qf::multiselect::w_multiselect_floor::open_script))   \
+  X(105, 32779, 34, nullptr, (&qf::multiselect::w_multiselect_floor::all_clicked_script)) \
+  X(105, 32794, 34, "uo_button", (&qf::multiselect::w_multiselect_floor::cancel_script))  \
+  X(105, 32795, 34, "uo_button", (&qf::multiselect::w_multiselect_floor::ok_script))      \
   X(105, 32797, 47, nullptr, (&qf::multiselect::w_multiselect_floor::itemchanged_script))
 QF_MODULE_CLASS(w_multiselect_floor, 105, (32770, 32779, 32794, 32795, 32797), W_MULTISELECT_FLOOR_SCRIPTS)

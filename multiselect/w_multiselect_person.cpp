@@ -93,23 +93,40 @@ std::string name_starts_with(const std::string& column, const std::string& start
 }
 
 void create_script(rt::Script& s) {
-  frame::set_properties(s.window(),
-                        {{"title", "请在列表中选择你要找的人"}, {"width", 3474}, {"height", 1724}, {"backcolor", 0x00F0F0F0}});
+  frame::set_properties(
+      s.window(),
+      {{"title", "请在列表中选择你要找的人"}, {"width", 3474}, {"height", 1724}, {"backcolor", 0x00F0F0F0}});
   auto button = [](uint16_t id, const char* name, const char* picture, const char* tip, int x, bool visible) {
-    return frame::ControlDecl{id, name, rt::ObjectKind::PictureButton, "uo_button",
-                              {{"picturename", picture}, {"powertiptext", tip}, {"x", x}, {"y", 1480},
-                               {"width", 324}, {"height", 120}, {"visible", visible}}};
+    return frame::ControlDecl{id,
+                              name,
+                              rt::ObjectKind::PictureButton,
+                              "uo_button",
+                              {{"picturename", picture},
+                               {"powertiptext", tip},
+                               {"x", x},
+                               {"y", 1480},
+                               {"width", 324},
+                               {"height", 120},
+                               {"visible", visible}}};
   };
-  frame::create_controls(
-      s, {
-             button(32779, "cb_none", "bmp\\cb_none.bmp", "全不选", 1998, false),
-             button(32781, "cb_all", "bmp\\cb_all.bmp", "全选", 1654, false),
-             {32783, "dw_1", rt::ObjectKind::DataWindow, "datawindow",
-              {{"dataobject", "d_multiselect_person"}, {"x", 18}, {"y", 16}, {"width", 3419}, {"height", 1440},
-               {"hscrollbar", true}, {"vscrollbar", true}, {"livescroll", true}}},
-             button(32794, "cb_exit", "bmp\\cb_cancel.bmp", "不选择返回", 3113, true),
-             button(32795, "cb_ok", "bmp\\cb_ok.bmp", "确认选择的人", 2769, true),
-         });
+  frame::create_controls(s, {
+                                button(32779, "cb_none", "bmp\\cb_none.bmp", "全不选", 1998, false),
+                                button(32781, "cb_all", "bmp\\cb_all.bmp", "全选", 1654, false),
+                                {32783,
+                                 "dw_1",
+                                 rt::ObjectKind::DataWindow,
+                                 "datawindow",
+                                 {{"dataobject", "d_multiselect_person"},
+                                  {"x", 18},
+                                  {"y", 16},
+                                  {"width", 3419},
+                                  {"height", 1440},
+                                  {"hscrollbar", true},
+                                  {"vscrollbar", true},
+                                  {"livescroll", true}}},
+                                button(32794, "cb_exit", "bmp\\cb_cancel.bmp", "不选择返回", 3113, true),
+                                button(32795, "cb_ok", "bmp\\cb_ok.bmp", "确认选择的人", 2769, true),
+                            });
 }
 
 void destroy_script(rt::Script& s) { frame::destroy_controls(s); }
@@ -249,18 +266,18 @@ void cancel_script(rt::Script& s) { s.close_with(s.window(), rt::Argument::of(Va
 
 }  // namespace qf::multiselect::w_multiselect_person
 
-#define W_MULTISELECT_PERSON_SCRIPTS(X)                                                           \
-  X(99, 32770, 0, "w_response", (&qf::multiselect::w_multiselect_person::create_script))          \
-  X(99, 32770, 1, "w_response", (&qf::multiselect::w_multiselect_person::destroy_script))         \
-  X(99, 32770, 38, "w_response", (&qf::multiselect::w_multiselect_person::open_script))           \
-  X(99, 32779, 34, "uo_button", (&qf::multiselect::w_multiselect_person::none_script))            \
-  X(99, 32779, 50, nullptr, (&qf::multiselect::w_multiselect_person::button_key_script))          \
-  X(99, 32781, 34, "uo_button", (&qf::multiselect::w_multiselect_person::all_script))             \
-  X(99, 32781, 50, nullptr, (&qf::multiselect::w_multiselect_person::button_key_script))          \
-  X(99, 32783, 436, nullptr, (&qf::multiselect::w_multiselect_person::key_script))                \
-  X(99, 32783, 40, nullptr, (&qf::multiselect::w_multiselect_person::doubleclicked_script))       \
-  X(99, 32783, 36, nullptr, (&qf::multiselect::w_multiselect_person::clicked_script))             \
-  X(99, 32783, 60, nullptr, (&qf::multiselect::w_multiselect_person::rowfocus_script))            \
-  X(99, 32794, 34, "uo_button", (&qf::multiselect::w_multiselect_person::cancel_script))          \
+#define W_MULTISELECT_PERSON_SCRIPTS(X)                                                     \
+  X(99, 32770, 0, "w_response", (&qf::multiselect::w_multiselect_person::create_script))    \
+  X(99, 32770, 1, "w_response", (&qf::multiselect::w_multiselect_person::destroy_script))   \
+  X(99, 32770, 38, "w_response", (&qf::multiselect::w_multiselect_person::open_script))     \
+  X(99, 32779, 34, "uo_button", (&qf::multiselect::w_multiselect_person::none_script))      \
+  X(99, 32779, 50, nullptr, (&qf::multiselect::w_multiselect_person::button_key_script))    \
+  X(99, 32781, 34, "uo_button", (&qf::multiselect::w_multiselect_person::all_script))       \
+  X(99, 32781, 50, nullptr, (&qf::multiselect::w_multiselect_person::button_key_script))    \
+  X(99, 32783, 436, nullptr, (&qf::multiselect::w_multiselect_person::key_script))          \
+  X(99, 32783, 40, nullptr, (&qf::multiselect::w_multiselect_person::doubleclicked_script)) \
+  X(99, 32783, 36, nullptr, (&qf::multiselect::w_multiselect_person::clicked_script))       \
+  X(99, 32783, 60, nullptr, (&qf::multiselect::w_multiselect_person::rowfocus_script))      \
+  X(99, 32794, 34, "uo_button", (&qf::multiselect::w_multiselect_person::cancel_script))    \
   X(99, 32795, 34, "uo_button", (&qf::multiselect::w_multiselect_person::ok_script))
 QF_MODULE_CLASS(w_multiselect_person, 99, (32770, 32779, 32781, 32783, 32794, 32795), W_MULTISELECT_PERSON_SCRIPTS)

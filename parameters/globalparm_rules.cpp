@@ -91,11 +91,11 @@ int first_rows_rule(rt::Script& s, rt::DataWindow& dw, const Edit& e) {
     warn(s, "请设置一个合理的数值（1至500000）或“全部”");
     return kRefuse;
   }
-  const int confirmed = s.messagebox(
-      "确认信息",
-      std::string("如果设置了“全部”，如果数据较多，那么数据列表第一次打开的时候，") + "可能会比较慢！" + "\r\n\r\n" +
-          "您确认要修改吗？如果确认修改点击“是”；不想修改点击“否”。",
-      rt::Icon::Question, rt::Buttons::YesNo, 1);
+  const int confirmed =
+      s.messagebox("确认信息",
+                   std::string("如果设置了“全部”，如果数据较多，那么数据列表第一次打开的时候，") + "可能会比较慢！" +
+                       "\r\n\r\n" + "您确认要修改吗？如果确认修改点击“是”；不想修改点击“否”。",
+                   rt::Icon::Question, rt::Buttons::YesNo, 1);
   if (confirmed == 1) {
     // In effect at once for the administrator; a user who may not save may not change it either.
     if (host::is_administrator()) {
@@ -115,8 +115,7 @@ int first_rows_rule(rt::Script& s, rt::DataWindow& dw, const Edit& e) {
 int system_rules(rt::Script& s, rt::DataWindow& dw, const Edit& e) {
   const host::Globals& g = host::globals();
   switch (id_at(dw, e.row)) {
-    case 1:
-      return first_rows_rule(s, dw, e);
+    case 1: return first_rows_rule(s, dw, e);
     case 2:
     case 101: {
       if (yes_no(e.data)) return kTake;
@@ -130,8 +129,7 @@ int system_rules(rt::Script& s, rt::DataWindow& dw, const Edit& e) {
       warn(s, "该参数只能选择“每个月末”、“每个季末”、“每个年末”、“不自动整理”");
       return result;
     }
-    default:
-      return kTake;
+    default: return kTake;
   }
 }
 

@@ -129,8 +129,7 @@ void closequery_script(rt::Script& s) {
     s.return_value(Value(int64_t{0}));
     return;
   }
-  const int answer =
-      s.messagebox("提示", "是否保存当前所做修改?", rt::Icon::Question, rt::Buttons::YesNoCancel, 3);
+  const int answer = s.messagebox("提示", "是否保存当前所做修改?", rt::Icon::Question, rt::Buttons::YesNoCancel, 3);
   if (answer == 1) {
     s.trigger(s.control("cb_save"), rt::event::clicked, rt::CallTag::t11e8);
     s.return_value(Value(int64_t{1}));

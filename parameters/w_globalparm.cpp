@@ -31,7 +31,7 @@ namespace {
 
 constexpr int64_t kBackColor = 0x00F0F0F0;
 const Value kFont("宋体");
-constexpr int64_t kFontSize = -9;   // points
+constexpr int64_t kFontSize = -9;         // points
 constexpr int64_t kLinkColor = 0xFF0000;  // RGB(0,0,255) as R + 256*G + 65536*B
 
 }  // namespace
@@ -96,14 +96,26 @@ void create_script(rt::Script& s) {
                                      {"width", 2720},
                                      {"height", 1830},
                                      {"backcolor", kBackColor}});
-  frame::create_controls(s, {{32788, "tab_1", rt::ObjectKind::Tab, "tab",
-                              {{"x", 18}, {"y", 16}, {"width", 2670}, {"height", 1500}, {"selectedtab", 1},
-                               {"facename", kFont}, {"textsize", kFontSize}, {"backcolor", kBackColor}}}});
+  frame::create_controls(s, {{32788,
+                              "tab_1",
+                              rt::ObjectKind::Tab,
+                              "tab",
+                              {{"x", 18},
+                               {"y", 16},
+                               {"width", 2670},
+                               {"height", 1500},
+                               {"selectedtab", 1},
+                               {"facename", kFont},
+                               {"textsize", kFontSize},
+                               {"backcolor", kBackColor}}}});
   s.trigger(s.control("tab_1"), rt::event::create, rt::CallTag::t11e8);
   auto button = [](uint16_t id, const char* name, const char* picture, const char* tip, int64_t x) {
-    return frame::ControlDecl{id, name, rt::ObjectKind::PictureButton, "uo_button",
-                              {{"picturename", picture}, {"powertiptext", tip}, {"x", x}, {"y", 1556},
-                               {"width", 324}, {"height", 120}}};
+    return frame::ControlDecl{
+        id,
+        name,
+        rt::ObjectKind::PictureButton,
+        "uo_button",
+        {{"picturename", picture}, {"powertiptext", tip}, {"x", x}, {"y", 1556}, {"width", 324}, {"height", 120}}};
   };
   frame::create_controls(s, {button(32814, "cb_exit", "bmp\\cb_exit.bmp", "退出参数设置", 2364),
                              button(32815, "cb_help", "bmp\\cb_help.bmp", "查看帮助", 2022),
@@ -113,13 +125,13 @@ void create_script(rt::Script& s) {
 
 void tab_create_script(rt::Script& s) {
   auto page = [](uint16_t id, const char* name, const char* text, const char* picture, const char* tip) {
-    return frame::ControlDecl{id,
-                              name,
-                              rt::ObjectKind::TabPage,
-                              "userobject",
-                              {{"text", text}, {"picturename", picture}, {"powertiptext", tip},
-                               {"backcolor", kBackColor}},
-                              "tab_1"};
+    return frame::ControlDecl{
+        id,
+        name,
+        rt::ObjectKind::TabPage,
+        "userobject",
+        {{"text", text}, {"picturename", picture}, {"powertiptext", tip}, {"backcolor", kBackColor}},
+        "tab_1"};
   };
   frame::create_controls(s, {page(32795, "tabpage_1", "系统参数设置", "bmp\\subscribe.ico", "设置系统管理的参数")});
   s.trigger(s.control("tabpage_1"), rt::event::create, rt::CallTag::t11e8);
@@ -130,36 +142,87 @@ void tab_create_script(rt::Script& s) {
 void system_page_create_script(rt::Script& s) {
   using K = rt::ObjectKind;
   const std::string page = "tabpage_1";
-  frame::create_controls(
-      s, {
-             {32799, "shl_1", K::StaticHyperLink, "statichyperlink",
-              {{"text", "6、同步参数维护（包括：服务器IP地址、端口号、同步用户等）"}, {"pointer", "HyperLink!"},
-               {"underline", true}, {"textcolor", kLinkColor}, {"facename", kFont}, {"textsize", kFontSize},
-               {"x", 18}, {"y", 820}, {"width", 2500}, {"height", 72}},
-              page},
-             {32802, "cb_selectpath", K::CommandButton, "commandbutton",
-              {{"text", "选择..."}, {"facename", kFont}, {"textsize", kFontSize}, {"x", 2190}, {"y", 644},
-               {"width", 300}, {"height", 100}},
-              page},
-             {32804, "sle_dbbakpath", K::SingleLineEdit, "singlelineedit",
-              {{"text", "C:\\"}, {"facename", kFont}, {"textsize", kFontSize}, {"x", 1020}, {"y", 648},
-               {"width", 1150}, {"height", 92}, {"limit", 50}},
-              page},
-             {32807, "st_1", K::StaticText, "statictext",
-              {{"text", "5、数据库备份的默认路径设置："}, {"facename", kFont}, {"textsize", kFontSize},
-               {"backcolor", kBackColor}, {"x", 18}, {"y", 660}, {"width", 1000}, {"height", 72}},
-              page},
-             {32809, "dw_data", K::DataWindow, "datawindow",
-              {{"dataobject", "d_globalparm"}, {"x", 18}, {"y", 24}, {"width", 2610}, {"height", 560},
-               {"vscrollbar", true}, {"border", true}},
-              page},
-         });
+  frame::create_controls(s, {
+                                {32799,
+                                 "shl_1",
+                                 K::StaticHyperLink,
+                                 "statichyperlink",
+                                 {{"text", "6、同步参数维护（包括：服务器IP地址、端口号、同步用户等）"},
+                                  {"pointer", "HyperLink!"},
+                                  {"underline", true},
+                                  {"textcolor", kLinkColor},
+                                  {"facename", kFont},
+                                  {"textsize", kFontSize},
+                                  {"x", 18},
+                                  {"y", 820},
+                                  {"width", 2500},
+                                  {"height", 72}},
+                                 page},
+                                {32802,
+                                 "cb_selectpath",
+                                 K::CommandButton,
+                                 "commandbutton",
+                                 {{"text", "选择..."},
+                                  {"facename", kFont},
+                                  {"textsize", kFontSize},
+                                  {"x", 2190},
+                                  {"y", 644},
+                                  {"width", 300},
+                                  {"height", 100}},
+                                 page},
+                                {32804,
+                                 "sle_dbbakpath",
+                                 K::SingleLineEdit,
+                                 "singlelineedit",
+                                 {{"text", "C:\\"},
+                                  {"facename", kFont},
+                                  {"textsize", kFontSize},
+                                  {"x", 1020},
+                                  {"y", 648},
+                                  {"width", 1150},
+                                  {"height", 92},
+                                  {"limit", 50}},
+                                 page},
+                                {32807,
+                                 "st_1",
+                                 K::StaticText,
+                                 "statictext",
+                                 {{"text", "5、数据库备份的默认路径设置："},
+                                  {"facename", kFont},
+                                  {"textsize", kFontSize},
+                                  {"backcolor", kBackColor},
+                                  {"x", 18},
+                                  {"y", 660},
+                                  {"width", 1000},
+                                  {"height", 72}},
+                                 page},
+                                {32809,
+                                 "dw_data",
+                                 K::DataWindow,
+                                 "datawindow",
+                                 {{"dataobject", "d_globalparm"},
+                                  {"x", 18},
+                                  {"y", 24},
+                                  {"width", 2610},
+                                  {"height", 560},
+                                  {"vscrollbar", true},
+                                  {"border", true}},
+                                 page},
+                            });
 }
 
 void business_page_create_script(rt::Script& s) {
-  frame::create_controls(s, {{32812, "dw_work", rt::ObjectKind::DataWindow, "datawindow",
-                              {{"dataobject", "d_globalparm"}, {"x", 18}, {"y", 24}, {"width", 2610},
-                               {"height", 1340}, {"vscrollbar", true}, {"border", true}},
+  frame::create_controls(s, {{32812,
+                              "dw_work",
+                              rt::ObjectKind::DataWindow,
+                              "datawindow",
+                              {{"dataobject", "d_globalparm"},
+                               {"x", 18},
+                               {"y", 24},
+                               {"width", 2610},
+                               {"height", 1340},
+                               {"vscrollbar", true},
+                               {"border", true}},
                               "tabpage_2"}});
 }
 
@@ -240,28 +303,28 @@ void exit_script(rt::Script& s) { s.close(s.parent_window()); }
 // The class: the window, tab_1, the pages and the controls that own scripts or are listed in the
 // class definition, each with its scripts. The window derives from the plain window class; the
 // four buttons are uo_button, whose clicked behaviour runs first.
-#define W_GLOBALPARM_SCRIPTS(X)                                                                    \
-  X(107, 32770, 0, nullptr, (&qf::parameters::globalparm::create_script))                          \
-  X(107, 32770, 1, nullptr, (&qf::parameters::globalparm::destroy_script))                         \
-  X(107, 32770, 38, nullptr, (&qf::parameters::globalparm::open_script))                           \
-  X(107, 32770, 24, nullptr, (&qf::parameters::globalparm::closequery_script))                     \
-  X(107, 32788, 0, nullptr, (&qf::parameters::globalparm::tab_create_script))                      \
-  X(107, 32788, 1, nullptr, (&qf::parameters::globalparm::tab_destroy_script))                     \
-  X(107, 32795, 0, nullptr, (&qf::parameters::globalparm::system_page_create_script))              \
-  X(107, 32795, 1, nullptr, (&qf::parameters::globalparm::page_destroy_script))                    \
-  X(107, 32799, 34, nullptr, (&qf::parameters::globalparm::link_script))                           \
-  X(107, 32802, 34, nullptr, (&qf::parameters::globalparm::browse_script))                         \
-  X(107, 32804, 59, nullptr, (&qf::parameters::globalparm::folder_keydown_script))                 \
-  X(107, 32804, 43, nullptr, (&qf::parameters::globalparm::folder_losefocus_script))               \
-  X(107, 32809, 47, nullptr, (&qf::parameters::globalparm::system_itemchanged_script))             \
-  X(107, 32809, 49, nullptr, (&qf::parameters::globalparm::system_itemfocuschanged_script))        \
-  X(107, 32811, 0, nullptr, (&qf::parameters::globalparm::business_page_create_script))            \
-  X(107, 32811, 1, nullptr, (&qf::parameters::globalparm::page_destroy_script))                    \
-  X(107, 32812, 47, nullptr, (&qf::parameters::globalparm::business_itemchanged_script))           \
-  X(107, 32812, 49, nullptr, (&qf::parameters::globalparm::business_itemfocuschanged_script))      \
-  X(107, 32814, 34, "uo_button", (&qf::parameters::globalparm::exit_script))                       \
-  X(107, 32815, 34, "uo_button", (&qf::parameters::globalparm::help_script))                       \
-  X(107, 32816, 34, "uo_button", (&qf::parameters::globalparm::roll_script))                       \
+#define W_GLOBALPARM_SCRIPTS(X)                                                               \
+  X(107, 32770, 0, nullptr, (&qf::parameters::globalparm::create_script))                     \
+  X(107, 32770, 1, nullptr, (&qf::parameters::globalparm::destroy_script))                    \
+  X(107, 32770, 38, nullptr, (&qf::parameters::globalparm::open_script))                      \
+  X(107, 32770, 24, nullptr, (&qf::parameters::globalparm::closequery_script))                \
+  X(107, 32788, 0, nullptr, (&qf::parameters::globalparm::tab_create_script))                 \
+  X(107, 32788, 1, nullptr, (&qf::parameters::globalparm::tab_destroy_script))                \
+  X(107, 32795, 0, nullptr, (&qf::parameters::globalparm::system_page_create_script))         \
+  X(107, 32795, 1, nullptr, (&qf::parameters::globalparm::page_destroy_script))               \
+  X(107, 32799, 34, nullptr, (&qf::parameters::globalparm::link_script))                      \
+  X(107, 32802, 34, nullptr, (&qf::parameters::globalparm::browse_script))                    \
+  X(107, 32804, 59, nullptr, (&qf::parameters::globalparm::folder_keydown_script))            \
+  X(107, 32804, 43, nullptr, (&qf::parameters::globalparm::folder_losefocus_script))          \
+  X(107, 32809, 47, nullptr, (&qf::parameters::globalparm::system_itemchanged_script))        \
+  X(107, 32809, 49, nullptr, (&qf::parameters::globalparm::system_itemfocuschanged_script))   \
+  X(107, 32811, 0, nullptr, (&qf::parameters::globalparm::business_page_create_script))       \
+  X(107, 32811, 1, nullptr, (&qf::parameters::globalparm::page_destroy_script))               \
+  X(107, 32812, 47, nullptr, (&qf::parameters::globalparm::business_itemchanged_script))      \
+  X(107, 32812, 49, nullptr, (&qf::parameters::globalparm::business_itemfocuschanged_script)) \
+  X(107, 32814, 34, "uo_button", (&qf::parameters::globalparm::exit_script))                  \
+  X(107, 32815, 34, "uo_button", (&qf::parameters::globalparm::help_script))                  \
+  X(107, 32816, 34, "uo_button", (&qf::parameters::globalparm::roll_script))                  \
   X(107, 32817, 34, "uo_button", (&qf::parameters::globalparm::save_script))
 QF_MODULE_CLASS(w_globalparm, 107,
                 (32770, 32788, 32795, 32799, 32802, 32804, 32807, 32809, 32811, 32812, 32814, 32815, 32816, 32817),

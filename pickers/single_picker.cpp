@@ -67,9 +67,9 @@ bool split(const std::string& text, std::string_view separator, std::vector<Valu
 
 // What the parameter yields besides is_column.
 struct Reading {
-  bool stop = false;          // the open script ends here (message shown and window closed, or silently)
+  bool stop = false;  // the open script ends here (message shown and window closed, or silently)
   bool show_not_found = true;
-  std::vector<Value> parts;   // NamesCondition: the names part and the caller's condition
+  std::vector<Value> parts;  // NamesCondition: the names part and the caller's condition
 };
 
 Reading read_parameter(rt::Script& s, const PickerPolicy& p) {
@@ -84,9 +84,7 @@ Reading read_parameter(rt::Script& s, const PickerPolicy& p) {
         parm = rt::text::left(parm, rt::text::pos(parm, ",0"));
       }
       [[fallthrough]];
-    case Parameter::Names:
-      r.stop = refuse_quote(s, parm, p) || !split(parm, ",", st.is_column);
-      return r;
+    case Parameter::Names: r.stop = refuse_quote(s, parm, p) || !split(parm, ",", st.is_column); return r;
     case Parameter::NamesCondition:
       if (!split(parm, ";", r.parts)) {
         r.stop = true;
@@ -151,9 +149,15 @@ void create_script(rt::Script& s, const PickerPolicy& p) {
   const bool hscroll = p.hscroll;
   frame::create_controls(
       s, {
-             {32779, "st_1", rt::ObjectKind::StaticText, "statictext",
+             {32779,
+              "st_1",
+              rt::ObjectKind::StaticText,
+              "statictext",
               {{"text", p.hint}, {"facename", "宋体"}, {"x", 18}, {"y", 1676}, {"width", 2500}, {"height", 72}}},
-             {32796, "dw_1", rt::ObjectKind::DataWindow, "datawindow",
+             {32796,
+              "dw_1",
+              rt::ObjectKind::DataWindow,
+              "datawindow",
               {{"dataobject", p.dataobject},
                {"x", 18},
                {"y", 16},
@@ -162,12 +166,27 @@ void create_script(rt::Script& s, const PickerPolicy& p) {
                {"hscrollbar", hscroll},
                {"vscrollbar", true},
                {"livescroll", hscroll}}},
-             {32799, "cb_exit", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "bmp\\cb_cancel.bmp"}, {"powertiptext", "不选择返回"}, {"x", 3205}, {"y", 1660},
-               {"width", 324}, {"height", 120}}},
-             {32800, "cb_ok", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "bmp\\cb_ok.bmp"}, {"powertiptext", "确认选择的人"}, {"x", 2862}, {"y", 1660},
-               {"width", 324}, {"height", 120}, {"default", true}}},
+             {32799,
+              "cb_exit",
+              rt::ObjectKind::PictureButton,
+              "uo_button",
+              {{"picturename", "bmp\\cb_cancel.bmp"},
+               {"powertiptext", "不选择返回"},
+               {"x", 3205},
+               {"y", 1660},
+               {"width", 324},
+               {"height", 120}}},
+             {32800,
+              "cb_ok",
+              rt::ObjectKind::PictureButton,
+              "uo_button",
+              {{"picturename", "bmp\\cb_ok.bmp"},
+               {"powertiptext", "确认选择的人"},
+               {"x", 2862},
+               {"y", 1660},
+               {"width", 324},
+               {"height", 120},
+               {"default", true}}},
          });
 }
 

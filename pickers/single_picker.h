@@ -56,9 +56,9 @@ enum class Search {
 struct PickerPolicy {
   // --- the window ---
   const char* title;
-  const char* hint;        //!< st_1's text
-  const char* dataobject;  //!< dw_1's data object
-  bool hscroll = true;     //!< dw_1 has a horizontal scroll bar (and live scrolling)
+  const char* hint;          //!< st_1's text
+  const char* dataobject;    //!< dw_1's data object
+  bool hscroll = true;       //!< dw_1 has a horizontal scroll bar (and live scrolling)
   bool recolor_hint = true;  //!< the open script gives st_1 the window's background colour
   // --- the open script ---
   Parameter parameter = Parameter::Names;
@@ -69,10 +69,10 @@ struct PickerPolicy {
   const char* found_suffix = "人";  //!< status "找到符合条件的共：" + count + found_suffix
   const char* not_found = "";       //!< under "提示信息"
   // --- closes and hand-back ---
-  int refuse_close = 0;   //!< close value after the quote message and after nothing was found
-  int ok_close = 1;       //!< close value after a confirmation
-  int exit_close = -1;    //!< close value of cb_exit
-  int first_column = 2;   //!< first position of is_column that cb_ok reads back
+  int refuse_close = 0;           //!< close value after the quote message and after nothing was found
+  int ok_close = 1;               //!< close value after a confirmation
+  int exit_close = -1;            //!< close value of cb_exit
+  int first_column = 2;           //!< first position of is_column that cb_ok reads back
   bool strip_qualifier = false;   //!< cb_ok replaces "table.column" by "column" in is_column
   bool sort_by_property = false;  //!< the header sort reads the sort through Object.DataWindow.Table.Sort
 };
@@ -124,14 +124,14 @@ void ok_body(rt::Script& s) {
 }  // namespace qf::pickers
 
 //! The script list of a family member: group G and its policy object POLICY.
-#define QF_SINGLE_PICKER_SCRIPTS(G, POLICY, X)                                              \
-  X(G, 32770, 0, "w_response", (&::qf::pickers::create_body<&POLICY>))                      \
-  X(G, 32770, 1, "w_response", (&::qf::pickers::destroy_script))                            \
-  X(G, 32770, 38, "w_response", (&::qf::pickers::open_body<&POLICY>))                       \
-  X(G, 32796, 436, nullptr, (&::qf::pickers::key_script))                                   \
-  X(G, 32796, 60, nullptr, (&::qf::pickers::rowfocus_script))                               \
-  X(G, 32796, 40, nullptr, (&::qf::pickers::header_sort_body<&POLICY>))                     \
-  X(G, 32799, 34, "uo_button", (&::qf::pickers::exit_body<&POLICY>))                        \
+#define QF_SINGLE_PICKER_SCRIPTS(G, POLICY, X)                          \
+  X(G, 32770, 0, "w_response", (&::qf::pickers::create_body<&POLICY>))  \
+  X(G, 32770, 1, "w_response", (&::qf::pickers::destroy_script))        \
+  X(G, 32770, 38, "w_response", (&::qf::pickers::open_body<&POLICY>))   \
+  X(G, 32796, 436, nullptr, (&::qf::pickers::key_script))               \
+  X(G, 32796, 60, nullptr, (&::qf::pickers::rowfocus_script))           \
+  X(G, 32796, 40, nullptr, (&::qf::pickers::header_sort_body<&POLICY>)) \
+  X(G, 32799, 34, "uo_button", (&::qf::pickers::exit_body<&POLICY>))    \
   X(G, 32800, 34, "uo_button", (&::qf::pickers::ok_body<&POLICY>))
 
 //! The objects of every family member: window, st_1, dw_1, cb_exit, cb_ok.

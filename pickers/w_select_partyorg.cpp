@@ -32,23 +32,48 @@ void create_script(rt::Script& s) {
   const Value font("宋体");
   frame::create_controls(
       s, {
-             {32788, "dw_1", rt::ObjectKind::DataWindow, "datawindow",
-              {{"dataobject", "d_selectpartyorg"}, {"x", 73}, {"y", 96}, {"width", 1733}, {"height", 150},
+             {32788,
+              "dw_1",
+              rt::ObjectKind::DataWindow,
+              "datawindow",
+              {{"dataobject", "d_selectpartyorg"},
+               {"x", 73},
+               {"y", 96},
+               {"width", 1733},
+               {"height", 150},
                {"border", false}}},
-             {32792, "st_msg", rt::ObjectKind::StaticText, "statictext",
+             {32792,
+              "st_msg",
+              rt::ObjectKind::StaticText,
+              "statictext",
               {{"text", ""}, {"facename", font}, {"x", 73}, {"y", 300}, {"width", 1733}, {"height", 72}}},
-             {32799, "cb_cancel", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "bmp\\cb_cancel.bmp"}, {"powertiptext", "取消"}, {"x", 1482}, {"y", 460},
-               {"width", 324}, {"height", 120}}},
-             {32800, "cb_ok", rt::ObjectKind::PictureButton, "uo_button",
-              {{"picturename", "bmp\\cb_ok.bmp"}, {"powertiptext", "确定"}, {"x", 1134}, {"y", 460},
-               {"width", 324}, {"height", 120}}},
-             {32802, "r_1", rt::ObjectKind::Rectangle, "rectangle",
+             {32799,
+              "cb_cancel",
+              rt::ObjectKind::PictureButton,
+              "uo_button",
+              {{"picturename", "bmp\\cb_cancel.bmp"},
+               {"powertiptext", "取消"},
+               {"x", 1482},
+               {"y", 460},
+               {"width", 324},
+               {"height", 120}}},
+             {32800,
+              "cb_ok",
+              rt::ObjectKind::PictureButton,
+              "uo_button",
+              {{"picturename", "bmp\\cb_ok.bmp"},
+               {"powertiptext", "确定"},
+               {"x", 1134},
+               {"y", 460},
+               {"width", 324},
+               {"height", 120}}},
+             {32802,
+              "r_1",
+              rt::ObjectKind::Rectangle,
+              "rectangle",
               {{"x", 37}, {"y", 48}, {"width", 1806}, {"height", 360}}},
-             {32805, "ln_1", rt::ObjectKind::Line, "line",
-              {{"x", 37}, {"y", 432}, {"width", 1806}, {"height", 0}}},
-             {32806, "ln_2", rt::ObjectKind::Line, "line",
-              {{"x", 37}, {"y", 436}, {"width", 1806}, {"height", 0}}},
+             {32805, "ln_1", rt::ObjectKind::Line, "line", {{"x", 37}, {"y", 432}, {"width", 1806}, {"height", 0}}},
+             {32806, "ln_2", rt::ObjectKind::Line, "line", {{"x", 37}, {"y", 436}, {"width", 1806}, {"height", 0}}},
          });
 }
 
@@ -77,11 +102,11 @@ void cancel_script(rt::Script& s) { s.close_with(s.parent_window(), rt::Argument
 
 }  // namespace qf::pickers::w_select_partyorg
 
-#define W_SELECT_PARTYORG_SCRIPTS(X)                                                     \
-  X(96, 32770, 0, nullptr, (&qf::pickers::w_select_partyorg::create_script))            \
-  X(96, 32770, 1, nullptr, (&qf::pickers::w_select_partyorg::destroy_script))           \
-  X(96, 32770, 38, nullptr, (&qf::pickers::w_select_partyorg::open_script))             \
-  X(96, 32799, 34, "uo_button", (&qf::pickers::w_select_partyorg::cancel_script))       \
+#define W_SELECT_PARTYORG_SCRIPTS(X)                                              \
+  X(96, 32770, 0, nullptr, (&qf::pickers::w_select_partyorg::create_script))      \
+  X(96, 32770, 1, nullptr, (&qf::pickers::w_select_partyorg::destroy_script))     \
+  X(96, 32770, 38, nullptr, (&qf::pickers::w_select_partyorg::open_script))       \
+  X(96, 32799, 34, "uo_button", (&qf::pickers::w_select_partyorg::cancel_script)) \
   X(96, 32800, 34, "uo_button", (&qf::pickers::w_select_partyorg::ok_script))
 QF_MODULE_CLASS(w_select_partyorg, 96, (32770, 32788, 32792, 32799, 32800, 32802, 32805, 32806),
                 W_SELECT_PARTYORG_SCRIPTS)

@@ -73,9 +73,9 @@ struct ColumnDef {
   int scale = 0;  //!< decimal places for decimal columns
   // Presentation: shown when header is non-empty or shown is set.
   bool shown = false;
-  int x = 0;             //!< layout units
-  int display_width = 0; //!< layout units
-  std::string header;    //!< header text; its object is named <name>_t
+  int x = 0;              //!< layout units
+  int display_width = 0;  //!< layout units
+  std::string header;     //!< header text; its object is named <name>_t
   EditStyle edit;
   FieldExpressions expr;
   bool updatable = false;
@@ -123,7 +123,7 @@ struct TextDef {
 
 struct FontDef {
   std::string face = "宋体";
-  int height = -9;      //!< negative: points
+  int height = -9;  //!< negative: points
   int weight = 400;
   int charset = 134;
 };

@@ -182,7 +182,8 @@ class DataWindow {
   int setitem(int64_t row, std::string_view column, const Value& value);
   //! The item as stored (null when null); nullopt for a bad row or column. original = value as retrieved.
   std::optional<Value> getitem(int64_t row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
-  std::optional<Value> getitem(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary, bool original = false) const;
+  std::optional<Value> getitem(int64_t row, std::string_view column, Buffer buffer = Buffer::Primary,
+                               bool original = false) const;
   //! Value of a column or computed field of a primary row; computed fields are evaluated for the
   //! row (null when the expression does not compile or evaluate). nullopt for a bad row or name.
   std::optional<Value> evaluate_field(int64_t row, std::string_view name) const;
@@ -208,7 +209,10 @@ class DataWindow {
   const PendingEdit* edit_in_validation() const { return accepting_ ? &*accepting_ : nullptr; }
   //! Called by accepttext before applying; answers 0 to accept, 1 to reject, 2 to accept-without-apply.
   using ItemChangedHook = int (*)(void* owner, int64_t row, int column, const std::string& text);
-  void set_itemchanged_hook(ItemChangedHook hook, void* owner) { item_hook_ = hook; item_owner_ = owner; }
+  void set_itemchanged_hook(ItemChangedHook hook, void* owner) {
+    item_hook_ = hook;
+    item_owner_ = owner;
+  }
 
   // --- presentation (for views) ------------------------------------------------------------------
   //! A field's property for one primary row: its expression (set by modify, else declared on the

@@ -108,8 +108,8 @@ uint32_t bgr_to_rgb(uint32_t v) { return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v
 // What a name in a property refers to.
 struct ObjectRef {
   enum class Kind { None, Column, Computed, Text, Header, Presentation } kind = Kind::None;
-  int index = -1;        // column, computed field or text
-  std::string name;      // as declared
+  int index = -1;    // column, computed field or text
+  std::string name;  // as declared
 };
 
 // "<col>_<digits>": one of the side-by-side presentations of a column (n-up layouts).
@@ -125,7 +125,8 @@ ObjectRef find_object(const DataObjectDef* def, std::string_view name) {
   if (!def) return r;
   if (int c = def->column_index(name); c >= 0) return {ObjectRef::Kind::Column, c, def->columns[c].name};
   for (size_t i = 0; i < def->computed.size(); ++i)
-    if (iequal_ascii(def->computed[i].name, name)) return {ObjectRef::Kind::Computed, static_cast<int>(i), def->computed[i].name};
+    if (iequal_ascii(def->computed[i].name, name))
+      return {ObjectRef::Kind::Computed, static_cast<int>(i), def->computed[i].name};
   for (size_t i = 0; i < def->texts.size(); ++i)
     if (iequal_ascii(def->texts[i].name, name)) return {ObjectRef::Kind::Text, static_cast<int>(i), def->texts[i].name};
   if (name.size() > 2 && iequal_ascii(name.substr(name.size() - 2), "_t")) {
@@ -212,10 +213,12 @@ std::string DataWindow::describe(std::string_view what) const {
     }
     if (prop == "text") {
       if (obj.kind == K::Text) return d->texts[obj.index].text;
-      if (obj.kind == K::Header) return obj.index >= 0 ? d->columns[obj.index].header : d->computed[-1 - obj.index].header;
+      if (obj.kind == K::Header)
+        return obj.index >= 0 ? d->columns[obj.index].header : d->computed[-1 - obj.index].header;
       return "!";
     }
-    if (prop == "band") return obj.kind == K::Header ? "header" : obj.kind == K::Text ? d->texts[obj.index].band : "detail";
+    if (prop == "band")
+      return obj.kind == K::Header ? "header" : obj.kind == K::Text ? d->texts[obj.index].band : "detail";
     if (prop == "x" || prop == "width") {
       bool x = prop == "x";
       switch (obj.kind) {
@@ -242,7 +245,8 @@ std::string DataWindow::describe(std::string_view what) const {
       if (field != pres_->fields.end()) {
         auto it = field->second.find(prop);
         if (it != field->second.end())
-          return it->second.expression ? it->second.fallback + "\t" + it->second.expression->text() : it->second.fallback;
+          return it->second.expression ? it->second.fallback + "\t" + it->second.expression->text()
+                                       : it->second.fallback;
       }
       if (prop == "visible") return col && obj.kind == K::Column && !col->shown && col->header.empty() ? "0" : "1";
       if (prop == "color") return "0";

@@ -107,7 +107,7 @@ struct DataWindowState {
   std::vector<SortKey> sort_keys;
   std::optional<std::string> select_override;  //!< set by modify("DataWindow.Table.Select=...")
 
-  std::vector<CollationKeys> collation;             //!< per column
+  std::vector<CollationKeys> collation;                   //!< per column
   std::vector<std::optional<expr::Expression>> computed;  //!< per computed field; nullopt = does not compile
 
   //! Every DataWindow showing this row set; owner is the one that shared it (or the only one).

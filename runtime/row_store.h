@@ -56,10 +56,22 @@ class RowStore {
     col.arena.append(s);
     col.ends.push_back(checked_end(col.arena.size()));
   }
-  void push_long(int c, int64_t v) { cols_[c].flags.push_back(0); cols_[c].longs.push_back(v); }
-  void push_number(int c, double v) { cols_[c].flags.push_back(0); cols_[c].numbers.push_back(v); }
-  void push_decimal(int c, Decimal v) { cols_[c].flags.push_back(0); cols_[c].decimals.push_back(v); }
-  void push_date(int c, Date v) { cols_[c].flags.push_back(0); cols_[c].dates.push_back(v.days); }
+  void push_long(int c, int64_t v) {
+    cols_[c].flags.push_back(0);
+    cols_[c].longs.push_back(v);
+  }
+  void push_number(int c, double v) {
+    cols_[c].flags.push_back(0);
+    cols_[c].numbers.push_back(v);
+  }
+  void push_decimal(int c, Decimal v) {
+    cols_[c].flags.push_back(0);
+    cols_[c].decimals.push_back(v);
+  }
+  void push_date(int c, Date v) {
+    cols_[c].flags.push_back(0);
+    cols_[c].dates.push_back(v.days);
+  }
   //! Closes the row being pushed; returns its id.
   uint32_t finish_row() { return rows_++; }
 

@@ -149,7 +149,7 @@ class Runtime {
   std::map<std::string, qf_class_table_fn, std::less<>> builtins_;
   std::map<std::string, std::unique_ptr<ClassDescriptor>, std::less<>> classes_;
   std::map<uint16_t, const ClassDescriptor*> by_number_;
-  std::vector<int> slot_table_;                        // slot -> class number (-1 = none)
+  std::vector<int> slot_table_;                           // slot -> class number (-1 = none)
   std::vector<const ClassDescriptor*> descriptor_cache_;  // slot -> descriptor (nullptr = not cached)
   uint16_t next_class_number_ = 1;
   std::vector<std::unique_ptr<Window>> windows_;

@@ -38,8 +38,8 @@ struct qf_script_context {
   qf::rt::Object* target = nullptr;  // the object the event belongs to
   uint16_t event = 0;
   qf::rt::EventArgs args;
-  qf::rt::Value result;          // the event result
-  bool has_return = false;       // the script set an explicit return value
+  qf::rt::Value result;     // the event result
+  bool has_return = false;  // the script set an explicit return value
   int call_depth = 0;
   const qf::rt::ClassDescriptor* current_class = nullptr;
   bool error_pending = false;

@@ -14,9 +14,12 @@ size_t char_len(std::string_view s, size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return 1;
   size_t n = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    n = 3;
+  else if (c >= 0xF0 && c <= 0xF4)
+    n = 4;
   if (n == 0 || i + n > s.size()) return 1;
   for (size_t k = 1; k < n; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
@@ -180,9 +183,12 @@ bool is_number(std::string_view s) {
   if (b < e && (s[b] == '+' || s[b] == '-')) ++b;
   int digits = 0, points = 0;
   for (size_t i = b; i < e; ++i) {
-    if (is_digit(s[i])) ++digits;
-    else if (s[i] == '.' && ++points == 1) continue;
-    else return false;
+    if (is_digit(s[i]))
+      ++digits;
+    else if (s[i] == '.' && ++points == 1)
+      continue;
+    else
+      return false;
   }
   return digits > 0;
 }

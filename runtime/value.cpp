@@ -69,7 +69,8 @@ int days_in_month(int y, int m) {
 bool read_digits(std::string_view text, size_t& i, size_t min_digits, size_t max_digits, int& out) {
   size_t start = i;
   out = 0;
-  while (i < text.size() && i - start < max_digits && text[i] >= '0' && text[i] <= '9') out = out * 10 + (text[i++] - '0');
+  while (i < text.size() && i - start < max_digits && text[i] >= '0' && text[i] <= '9')
+    out = out * 10 + (text[i++] - '0');
   return i - start >= min_digits;
 }
 
@@ -195,7 +196,7 @@ Decimal Decimal::from_double(double v, int scale) {
   if (scale < 0) scale = 0;
   if (scale > kMaxScale) scale = kMaxScale;
   double scaled = std::round(v * static_cast<double>(kPow10[scale]));
-  constexpr double kLimit = 9.2e18;  // just inside the int64_t range
+  constexpr double kLimit = 9.2e18;     // just inside the int64_t range
   if (!(scaled == scaled)) scaled = 0;  // NaN
   if (scaled > kLimit) scaled = kLimit;
   if (scaled < -kLimit) scaled = -kLimit;
@@ -212,7 +213,8 @@ std::string Decimal::to_string() const {
   uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
   std::string digits = std::to_string(magnitude);
   if (scale > 0) {
-    if (digits.size() <= static_cast<size_t>(scale)) digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
+    if (digits.size() <= static_cast<size_t>(scale))
+      digits.insert(0, static_cast<size_t>(scale) + 1 - digits.size(), '0');
     digits.insert(digits.size() - static_cast<size_t>(scale), 1, '.');
     while (digits.back() == '0') digits.pop_back();
     if (digits.back() == '.') digits.pop_back();

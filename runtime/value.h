@@ -54,8 +54,8 @@ class Value {
   //! long and long long as a Long; only the one that is not int64_t itself needs this (which one
   //! that is depends on the platform, so a plain Value(long) would clash with Value(int64_t)).
   template <typename T>
-    requires((std::is_same_v<T, long> || std::is_same_v<T, long long>) && !std::is_same_v<T, int64_t>)
-  Value(T n) : v_(static_cast<int64_t>(n)) {}
+  requires((std::is_same_v<T, long> || std::is_same_v<T, long long>)&&!std::is_same_v<T, int64_t>) Value(T n)
+      : v_(static_cast<int64_t>(n)) {}
   Value(double d) : v_(d) {}
   Value(Decimal d) : v_(d) {}
   Value(Date d) : v_(d) {}

@@ -54,7 +54,9 @@ DialogEntry::Parm parm_kind(const QListWidgetItem& item) {
   return static_cast<DialogEntry::Parm>(item.data(kParmKindRole).toInt());
 }
 
-QString text_of(const rt::Value& v) { return v.is_null() ? QStringLiteral("（空）") : QString::fromStdString(v.to_text()); }
+QString text_of(const rt::Value& v) {
+  return v.is_null() ? QStringLiteral("（空）") : QString::fromStdString(v.to_text());
+}
 
 QString text_of(const rt::Argument& a) {
   if (a.array) {
@@ -64,7 +66,8 @@ QString text_of(const rt::Argument& a) {
   }
   if (a.object) {
     QStringList fields;
-    for (const auto& [key, value] : a.object->properties()) fields << QString::fromStdString(key) + "=" + text_of(value);
+    for (const auto& [key, value] : a.object->properties())
+      fields << QString::fromStdString(key) + "=" + text_of(value);
     return "{" + fields.join(", ") + "}";
   }
   return text_of(a.value);
@@ -95,7 +98,8 @@ MainWindow::MainWindow(rt::Runtime& rt, ui::QtServices& services, const QString&
     result_->clear();
     const std::vector<rt::Value>* columns = args.size() > 0 ? args[0].array : nullptr;
     const std::vector<rt::Value>* values = args.size() > 1 ? args[1].array : nullptr;
-    const int64_t first = args.size() > 2 && args[2].value.is_numeric() ? static_cast<int64_t>(args[2].value.to_double()) : 1;
+    const int64_t first =
+        args.size() > 2 && args[2].value.is_numeric() ? static_cast<int64_t>(args[2].value.to_double()) : 1;
     if (columns) {
       for (size_t i = static_cast<size_t>(std::max<int64_t>(first, 1)) - 1; i < columns->size(); ++i) {
         const QString value = values && i < values->size() ? text_of((*values)[i]) : QStringLiteral("（未填）");
@@ -112,8 +116,9 @@ MainWindow::MainWindow(rt::Runtime& rt, ui::QtServices& services, const QString&
   help->addAction(QStringLiteral("帮助主题(&H)"), QKeySequence::HelpContents, this,
                   [this] { services_.show_help("Quarnfield.chm", ""); });
   help->addAction(QStringLiteral("关于(&A)"), this, [this] {
-    QMessageBox::about(this, QStringLiteral("关于"),
-                       QStringLiteral("Quarnfield 社区管理对话框库演示程序\n选择对话框、输入参数并打开，查看返回结果。"));
+    QMessageBox::about(
+        this, QStringLiteral("关于"),
+        QStringLiteral("Quarnfield 社区管理对话框库演示程序\n选择对话框、输入参数并打开，查看返回结果。"));
   });
   resize(960, 600);
 }
@@ -226,10 +231,9 @@ void MainWindow::show_caller_rows() {
     new QTreeWidgetItem(result_, cells);
   }
   if (rows > kCallerRowsListed)
-    new QTreeWidgetItem(result_, {QStringLiteral("……"), QStringLiteral("另有 %1 行未列出").arg(rows - kCallerRowsListed)});
-  log(QStringLiteral("调用方列表 caller（%1）现有 %2 行")
-          .arg(QString::fromStdString(dw.dataobject()))
-          .arg(rows));
+    new QTreeWidgetItem(result_,
+                        {QStringLiteral("……"), QStringLiteral("另有 %1 行未列出").arg(rows - kCallerRowsListed)});
+  log(QStringLiteral("调用方列表 caller（%1）现有 %2 行").arg(QString::fromStdString(dw.dataobject())).arg(rows));
 }
 
 void MainWindow::release_parameter(const std::optional<rt::Argument>& parm) {
@@ -261,8 +265,7 @@ void MainWindow::open_selected() {
       release_parameter(std::nullopt);
       const QString why = QString::fromUtf8(e.what());
       log(QStringLiteral("%1 未打开，参数有误：%2").arg(cls, why));
-      QMessageBox::warning(this, QStringLiteral("参数错误"),
-                           QStringLiteral("参数不能用来打开 %1：\n%2").arg(cls, why));
+      QMessageBox::warning(this, QStringLiteral("参数错误"), QStringLiteral("参数不能用来打开 %1：\n%2").arg(cls, why));
       return;
     }
   }

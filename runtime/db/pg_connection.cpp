@@ -19,8 +19,8 @@ namespace qf::rt::db {
 namespace {
 
 // Type oids of the built-in types the backend treats specially (fixed in the server's catalogue).
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-              kFloat8 = 701, kDate = 1082, kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kDate = 1082, kNumeric = 1700;
 
 // COPY data is sent in pieces of about this size: large enough that the per-statement cost
 // vanishes, small enough that a loader never holds much.
@@ -138,19 +138,13 @@ Kind kind_of(Oid type) {
     case kInt2:
     case kInt4:
     case kInt8:
-    case kOid:
-      return Kind::Integer;
+    case kOid: return Kind::Integer;
     case kFloat4:
-    case kFloat8:
-      return Kind::Float;
-    case kBool:
-      return Kind::Bool;
-    case kBytea:
-      return Kind::Bytea;
-    case kNumeric:
-      return Kind::Numeric;
-    default:
-      return Kind::Text;
+    case kFloat8: return Kind::Float;
+    case kBool: return Kind::Bool;
+    case kBytea: return Kind::Bytea;
+    case kNumeric: return Kind::Numeric;
+    default: return Kind::Text;
   }
 }
 
@@ -201,18 +195,14 @@ void deliver_cell(const PGresult* r, int row, int c, Kind kind, RowSink& sink) {
         sink.cell_text(c, t);
       return;
     }
-    case Kind::Bool:
-      sink.cell_long(c, t == "t" ? 1 : 0);
-      return;
+    case Kind::Bool: sink.cell_long(c, t == "t" ? 1 : 0); return;
     case Kind::Bytea: {
       const std::string bytes = bytea_bytes(t);
       sink.cell_text(c, bytes);
       return;
     }
     case Kind::Numeric:
-    case Kind::Text:
-      sink.cell_text(c, t);
-      return;
+    case Kind::Text: sink.cell_text(c, t); return;
   }
 }
 
@@ -229,15 +219,12 @@ Value value_of(const PGresult* r, int row, int c, Kind kind) {
       double v = 0;
       return parse_float(t, v) ? Value(v) : Value(t);
     }
-    case Kind::Bool:
-      return Value(int64_t{t == "t" ? 1 : 0});
-    case Kind::Bytea:
-      return Value(bytea_bytes(t));
+    case Kind::Bool: return Value(int64_t{t == "t" ? 1 : 0});
+    case Kind::Bytea: return Value(bytea_bytes(t));
     case Kind::Numeric:
       if (auto d = Decimal::parse(t)) return Value(*d);
       return Value(t);  // beyond what a Decimal holds (or NaN): the exact text
-    case Kind::Text:
-      break;
+    case Kind::Text: break;
   }
   return Value(t);
 }
@@ -438,9 +425,7 @@ std::string pg_url_without_password(std::string_view url) {
 // one row, tabs part its fields); null as \N, which an escaped text can never be.
 static void copy_field(std::string& out, const Value& v) {
   switch (v.type()) {
-    case Type::Null:
-      out += "\\N";
-      return;
+    case Type::Null: out += "\\N"; return;
     case Type::String: {
       const std::string& text = v.str();
       size_t from = 0;
@@ -460,18 +445,10 @@ static void copy_field(std::string& out, const Value& v) {
       out.append(buf, static_cast<size_t>(r.ptr - buf));
       return;
     }
-    case Type::Number:
-      out += double_text(v.to_double());
-      return;
-    case Type::Decimal:
-      out += v.as_decimal().to_string();
-      return;
-    case Type::Date:
-      out += v.as_date().to_string();
-      return;
-    case Type::Boolean:
-      out += v.as_bool() ? '1' : '0';
-      return;
+    case Type::Number: out += double_text(v.to_double()); return;
+    case Type::Decimal: out += v.as_decimal().to_string(); return;
+    case Type::Date: out += v.as_date().to_string(); return;
+    case Type::Boolean: out += v.as_bool() ? '1' : '0'; return;
   }
 }
 
@@ -553,8 +530,14 @@ std::unique_ptr<PgConnection> PgConnection::open_url(const std::string& url) {
   const std::string shown = pg_url_without_password(url);
   // Later entries override earlier ones: the defaults first, then whatever the URL sets, then
   // the encoding every text of the runtime is in.
-  const char* const keys[] = {"connect_timeout", "keepalives",       "keepalives_idle", "keepalives_interval",
-                              "keepalives_count", "application_name", "dbname",          "client_encoding",
+  const char* const keys[] = {"connect_timeout",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "application_name",
+                              "dbname",
+                              "client_encoding",
                               nullptr};
   const char* const values[] = {"10", "1", "30", "10", "3", "quarnfield", url.c_str(), "UTF8", nullptr};
   PGconn* raw = PQconnectdbParams(keys, values, 1);
@@ -612,9 +595,10 @@ void PgConnection::ensure_connected() {
   for (int i = 0; i < 2 && PQstatus(conn_) == CONNECTION_OK; ++i) PQconsumeInput(conn_);
   if (PQstatus(conn_) == CONNECTION_OK) return;
   if (transaction_open_)
-    throw DbError("The connection to the database server was lost, and the open transaction with it; roll back "
-                  "and start again",
-                  DbError::kConnectionLost);
+    throw DbError(
+        "The connection to the database server was lost, and the open transaction with it; roll back "
+        "and start again",
+        DbError::kConnectionLost);
   PQreset(conn_);
   if (PQstatus(conn_) != CONNECTION_OK)
     throw DbError("The connection to the database server at " + shown_url_ +

@@ -11,9 +11,7 @@ namespace qf::rt::db {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db) {
-  throw DbError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
-}
+[[noreturn]] void fail(sqlite3* db) { throw DbError(sqlite3_errmsg(db), sqlite3_extended_errcode(db)); }
 
 // Owns one prepared statement.
 class Statement {
@@ -59,18 +57,12 @@ Statement prepare(sqlite3* db, std::string_view sql, unsigned flags = 0) {
 void bind_value(sqlite3* db, sqlite3_stmt* st, int i, const Value& v) {
   int rc = SQLITE_OK;
   switch (v.type()) {
-    case Type::Null:
-      rc = sqlite3_bind_null(st, i);
-      break;
+    case Type::Null: rc = sqlite3_bind_null(st, i); break;
     case Type::String:
       rc = sqlite3_bind_text(st, i, v.str().data(), static_cast<int>(v.str().size()), SQLITE_STATIC);
       break;
-    case Type::Long:
-      rc = sqlite3_bind_int64(st, i, v.as_long());
-      break;
-    case Type::Number:
-      rc = sqlite3_bind_double(st, i, v.to_double());
-      break;
+    case Type::Long: rc = sqlite3_bind_int64(st, i, v.as_long()); break;
+    case Type::Number: rc = sqlite3_bind_double(st, i, v.to_double()); break;
     case Type::Decimal: {
       Decimal d = v.as_decimal();
       rc = d.scale == 0 ? sqlite3_bind_int64(st, i, d.units) : sqlite3_bind_double(st, i, d.to_double());
@@ -81,9 +73,7 @@ void bind_value(sqlite3* db, sqlite3_stmt* st, int i, const Value& v) {
       rc = sqlite3_bind_text(st, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       break;
     }
-    case Type::Boolean:
-      rc = sqlite3_bind_int(st, i, v.as_bool() ? 1 : 0);
-      break;
+    case Type::Boolean: rc = sqlite3_bind_int(st, i, v.as_bool() ? 1 : 0); break;
   }
   if (rc != SQLITE_OK) fail(db);
 }
@@ -99,12 +89,9 @@ void bind_all(sqlite3* db, sqlite3_stmt* st, std::span<const Value> params) {
 
 Value column_value(sqlite3_stmt* st, int c) {
   switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER:
-      return Value(static_cast<int64_t>(sqlite3_column_int64(st, c)));
-    case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(st, c));
-    case SQLITE_NULL:
-      return Value();
+    case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, c));
+    case SQLITE_NULL: return Value();
     default: {  // TEXT and BLOB both arrive as text
       const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
       return Value(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, c))));
@@ -146,9 +133,9 @@ class SqliteBulkLoader final : public BulkLoader {
   void add_row(std::span<const Value> values) override {
     if (finished_) throw DbError("Bulk load already finished", SQLITE_MISUSE);
     if (values.size() != columns_)
-      throw DbError("Bulk load row has " + std::to_string(values.size()) + " values for " +
-                        std::to_string(columns_) + " columns",
-                    SQLITE_RANGE);
+      throw DbError(
+          "Bulk load row has " + std::to_string(values.size()) + " values for " + std::to_string(columns_) + " columns",
+          SQLITE_RANGE);
     sqlite3_stmt* st = st_.get();
     for (size_t i = 0; i < values.size(); ++i) bind_value(db_, st, static_cast<int>(i) + 1, values[i]);
     int rc = sqlite3_step(st);
@@ -271,15 +258,9 @@ void SqliteConnection::query(std::string_view sql, RowSink& sink, std::span<cons
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     for (int c = 0; c < n; ++c) {
       switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER:
-          sink.cell_long(c, sqlite3_column_int64(s, c));
-          break;
-        case SQLITE_FLOAT:
-          sink.cell_double(c, sqlite3_column_double(s, c));
-          break;
-        case SQLITE_NULL:
-          sink.cell_null(c);
-          break;
+        case SQLITE_INTEGER: sink.cell_long(c, sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: sink.cell_double(c, sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: sink.cell_null(c); break;
         default: {
           const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
           sink.cell_text(c, std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, c))));
@@ -310,7 +291,8 @@ void SqliteConnection::commit() { execute_script("COMMIT"); }
 void SqliteConnection::rollback() { execute_script("ROLLBACK"); }
 bool SqliteConnection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-std::unique_ptr<BulkLoader> SqliteConnection::bulk_load(std::string_view table, const std::vector<std::string>& columns) {
+std::unique_ptr<BulkLoader> SqliteConnection::bulk_load(std::string_view table,
+                                                        const std::vector<std::string>& columns) {
   if (columns.empty()) throw DbError("Bulk load into " + std::string(table) + " names no columns", SQLITE_MISUSE);
   std::string sql = "INSERT INTO " + quote_identifier(table) + " (";
   std::string marks;

@@ -290,8 +290,24 @@ class ColumnIsNullNode final : public Condition {
 // ---- functions ----
 
 enum class Fn : uint8_t {
-  If, IsNull, GetRow, CurrentRow, Rgb, Trim, Len, Left, Right, Mid, Pos, Lower, Upper,
-  String, Integer, Number, Abs, Today,
+  If,
+  IsNull,
+  GetRow,
+  CurrentRow,
+  Rgb,
+  Trim,
+  Len,
+  Left,
+  Right,
+  Mid,
+  Pos,
+  Lower,
+  Upper,
+  String,
+  Integer,
+  Number,
+  Abs,
+  Today,
 };
 
 struct FnInfo {
@@ -302,12 +318,15 @@ struct FnInfo {
 };
 
 constexpr FnInfo kFunctions[] = {
-    {"if", Fn::If, 3, 3},         {"isnull", Fn::IsNull, 1, 1}, {"getrow", Fn::GetRow, 0, 0},
-    {"currentrow", Fn::CurrentRow, 0, 0}, {"rgb", Fn::Rgb, 3, 3}, {"trim", Fn::Trim, 1, 1},
-    {"len", Fn::Len, 1, 1},       {"left", Fn::Left, 2, 2},     {"right", Fn::Right, 2, 2},
-    {"mid", Fn::Mid, 2, 3},       {"pos", Fn::Pos, 2, 3},       {"lower", Fn::Lower, 1, 1},
-    {"upper", Fn::Upper, 1, 1},   {"string", Fn::String, 1, 1}, {"integer", Fn::Integer, 1, 1},
-    {"long", Fn::Integer, 1, 1},  {"number", Fn::Number, 1, 1}, {"abs", Fn::Abs, 1, 1},
+    {"if", Fn::If, 3, 3},           {"isnull", Fn::IsNull, 1, 1},
+    {"getrow", Fn::GetRow, 0, 0},   {"currentrow", Fn::CurrentRow, 0, 0},
+    {"rgb", Fn::Rgb, 3, 3},         {"trim", Fn::Trim, 1, 1},
+    {"len", Fn::Len, 1, 1},         {"left", Fn::Left, 2, 2},
+    {"right", Fn::Right, 2, 2},     {"mid", Fn::Mid, 2, 3},
+    {"pos", Fn::Pos, 2, 3},         {"lower", Fn::Lower, 1, 1},
+    {"upper", Fn::Upper, 1, 1},     {"string", Fn::String, 1, 1},
+    {"integer", Fn::Integer, 1, 1}, {"long", Fn::Integer, 1, 1},
+    {"number", Fn::Number, 1, 1},   {"abs", Fn::Abs, 1, 1},
     {"today", Fn::Today, 0, 0},
 };
 
@@ -499,8 +518,9 @@ class Binder {
     if (n < f->min_args || n > f->max_args) {
       std::string expected = std::to_string(f->min_args);
       if (f->max_args != f->min_args) expected += " or " + std::to_string(f->max_args);
-      fail(src_, a.offset, "function '" + a.name + "' takes " + expected + " argument" +
-                               (f->max_args == 1 ? "" : "s") + ", not " + std::to_string(n));
+      fail(src_, a.offset,
+           "function '" + a.name + "' takes " + expected + " argument" + (f->max_args == 1 ? "" : "s") + ", not " +
+               std::to_string(n));
     }
     if (f->fn == Fn::IsNull && column_of(*a.kids[0]) >= 0)
       return std::make_unique<ColumnIsNullNode>(column_of(*a.kids[0]));
@@ -518,7 +538,8 @@ class Binder {
     if (r->kind != Ast::Kind::Literal) return std::make_unique<CompareNode>(op, bind(*l), bind(*r));
     int column = column_of(*l);
     if (column >= 0 && r->literal.is_string()) return std::make_unique<ColumnTextCompareNode>(column, op, r->literal);
-    if (column >= 0 && r->literal.is_numeric()) return std::make_unique<ColumnNumberCompareNode>(column, op, r->literal);
+    if (column >= 0 && r->literal.is_numeric())
+      return std::make_unique<ColumnNumberCompareNode>(column, op, r->literal);
     return std::make_unique<CompareConstNode>(op, bind(*l), r->literal);
   }
 

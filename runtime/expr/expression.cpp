@@ -24,8 +24,6 @@ Value Expression::evaluate(const RowSource& src, RowRef row) const {
   return root_ ? root_->eval(src, row) : Value();  // a moved-from expression has no tree
 }
 
-bool Expression::test(const RowSource& src, RowRef row) const {
-  return root_ && root_->cond(src, row) == Tri::True;
-}
+bool Expression::test(const RowSource& src, RowRef row) const { return root_ && root_->cond(src, row) == Tri::True; }
 
 }  // namespace qf::rt::expr

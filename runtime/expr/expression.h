@@ -33,8 +33,8 @@ class Scope {
 
 //! One row as the evaluator sees it.
 struct RowRef {
-  uint32_t id = 0;      //!< row id in the store
-  int64_t number = 0;   //!< 1-based position in the current order: what getrow() answers
+  uint32_t id = 0;     //!< row id in the store
+  int64_t number = 0;  //!< 1-based position in the current order: what getrow() answers
 };
 
 //! Where the evaluator reads column values and the current row from.

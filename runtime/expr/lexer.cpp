@@ -142,13 +142,18 @@ std::vector<Token> tokenize(std::string_view src) {
       case '/': t.kind = Tok::Slash; break;
       case '=': t.kind = Tok::Eq; break;
       case '<':
-        if (next == '>') t.kind = Tok::Ne, t.length = 2;
-        else if (next == '=') t.kind = Tok::Le, t.length = 2;
-        else t.kind = Tok::Lt;
+        if (next == '>')
+          t.kind = Tok::Ne, t.length = 2;
+        else if (next == '=')
+          t.kind = Tok::Le, t.length = 2;
+        else
+          t.kind = Tok::Lt;
         break;
       case '>':
-        if (next == '=') t.kind = Tok::Ge, t.length = 2;
-        else t.kind = Tok::Gt;
+        if (next == '=')
+          t.kind = Tok::Ge, t.length = 2;
+        else
+          t.kind = Tok::Gt;
         break;
       case '!':
         if (next != '=') fail(src, i, "unexpected character '!'");

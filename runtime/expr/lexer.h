@@ -11,10 +11,29 @@
 namespace qf::rt::expr {
 
 enum class Tok : uint8_t {
-  End, Integer, Number, String, Name,
-  LParen, RParen, Comma, Plus, Minus, Star, Slash,
-  Eq, Ne, Lt, Le, Gt, Ge,
-  And, Or, Not, Like, In,
+  End,
+  Integer,
+  Number,
+  String,
+  Name,
+  LParen,
+  RParen,
+  Comma,
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  And,
+  Or,
+  Not,
+  Like,
+  In,
 };
 
 struct Token {

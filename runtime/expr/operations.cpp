@@ -76,9 +76,7 @@ std::optional<Decimal> decimal_arith(ArithOp op, Decimal a, Decimal b) {
   return Decimal{static_cast<int64_t>(r), static_cast<int8_t>(scale)};
 }
 
-Decimal as_decimal(const Value& v) {
-  return v.type() == Type::Decimal ? v.as_decimal() : Decimal{v.as_long(), 0};
-}
+Decimal as_decimal(const Value& v) { return v.type() == Type::Decimal ? v.as_decimal() : Decimal{v.as_long(), 0}; }
 
 }  // namespace
 

@@ -189,7 +189,9 @@ class Parser {
       case Tok::Number:
       case Tok::String: {
         AstPtr n = make(Ast::Kind::Literal, t.offset);
-        n->literal = t.kind == Tok::Integer ? Value(t.integer) : t.kind == Tok::Number ? Value(t.number) : Value(t.text);
+        n->literal = t.kind == Tok::Integer  ? Value(t.integer)
+                     : t.kind == Tok::Number ? Value(t.number)
+                                             : Value(t.text);
         ++pos_;
         return n;
       }

@@ -38,10 +38,13 @@ TEST_F(Module, PersonPickerTableHasTheDocumentedLayout) {
   ASSERT_EQ(table_fn(rt.handle(), 7, &table), 0);
   ASSERT_NE(table, nullptr);
 
-  struct Script { uint16_t event; const char* entry; };
-  const Script scripts[] = {{0, "__fn_101_32770_0"},   {1, "__fn_101_32770_1"},   {38, "__fn_101_32770_38"},
+  struct Script {
+    uint16_t event;
+    const char* entry;
+  };
+  const Script scripts[] = {{0, "__fn_101_32770_0"},     {1, "__fn_101_32770_1"},   {38, "__fn_101_32770_38"},
                             {436, "__fn_101_32796_436"}, {60, "__fn_101_32796_60"}, {40, "__fn_101_32796_40"},
-                            {34, "__fn_101_32799_34"},  {34, "__fn_101_32800_34"}};
+                            {34, "__fn_101_32799_34"},   {34, "__fn_101_32800_34"}};
   EXPECT_EQ(table->scripts[0].fn, nullptr);
   for (size_t i = 0; i < std::size(scripts); ++i) {
     SCOPED_TRACE(scripts[i].entry);
@@ -49,7 +52,10 @@ TEST_F(Module, PersonPickerTableHasTheDocumentedLayout) {
     EXPECT_EQ(reinterpret_cast<void*>(table->scripts[i + 1].fn), dlsym(handle_, scripts[i].entry));
   }
 
-  struct Record { uint16_t id; uint32_t count, first, end; };
+  struct Record {
+    uint16_t id;
+    uint32_t count, first, end;
+  };
   const Record objects[] = {{32770, 3, 1, 4}, {32779, 0, 4, 4}, {32796, 3, 4, 7}, {32799, 1, 7, 8}, {32800, 1, 8, 9}};
   ASSERT_EQ(table->object_count, std::size(objects));
   for (size_t i = 0; i < std::size(objects); ++i) {
@@ -89,7 +95,8 @@ class Contract : public qf::test::EngineTest {
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     db_.emplace(engine());
-    qf::test::make_person_db(db_->location(), {{.personno = "P1", .name = "王秀英"}, {.personno = "P2", .name = "王秀珍"}});
+    qf::test::make_person_db(db_->location(),
+                             {{.personno = "P1", .name = "王秀英"}, {.personno = "P2", .name = "王秀珍"}});
     rt_.sqlca().attach(db_->open());
     qf::host::install(rt_);
     rt_.load_module(QF_MODULE_PATH);
@@ -152,7 +159,8 @@ TEST_P(Contract, FailedDynamicCallTracesOnlyWhenTracingIsOn) {
     EXPECT_EQ(r.rc, 0);
     std::vector<Json> expected;
     if (tracing)
-      expected.push_back(Json{{"event", "trace"}, {"text", "*** WE HAVE A PROBLEM HERE. Error = 1234 ***"}, {"status", -1}});
+      expected.push_back(
+          Json{{"event", "trace"}, {"text", "*** WE HAVE A PROBLEM HERE. Error = 1234 ***"}, {"status", -1}});
     expected.push_back(Json{{"event", "error"}, {"number", 25015}});
     EXPECT_EQ(events_, expected);
     EXPECT_TRUE(window_->is_open());

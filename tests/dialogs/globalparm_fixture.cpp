@@ -20,10 +20,11 @@ void reject_updates_of(const std::string& db, Engine engine, int64_t id) {
                     " BEGIN SELECT RAISE(ABORT, 'parameter locked'); END;");
     return;
   }
-  execute(db, "CREATE FUNCTION parm_locked() RETURNS trigger LANGUAGE plpgsql AS "
-              "$$ BEGIN RAISE EXCEPTION 'parameter locked'; END $$;"
-              "CREATE TRIGGER locked BEFORE UPDATE ON ts_globalparm FOR EACH ROW WHEN (" + when +
-                  ") EXECUTE FUNCTION parm_locked();");
+  execute(db,
+          "CREATE FUNCTION parm_locked() RETURNS trigger LANGUAGE plpgsql AS "
+          "$$ BEGIN RAISE EXCEPTION 'parameter locked'; END $$;"
+          "CREATE TRIGGER locked BEFORE UPDATE ON ts_globalparm FOR EACH ROW WHEN (" +
+              when + ") EXECUTE FUNCTION parm_locked();");
 }
 
 void accept_updates(const std::string& db, Engine engine) {

@@ -30,7 +30,8 @@ const std::string kDaysText = "该参数只能选择“当天”或“不提醒�
 const std::string kFolderMissing = "数据库备份的默认路径不存在！请重新输入。";
 
 std::string agree_with_8(const std::string& wanted) {
-  return "保存该信息历史记录时，个人基本信息和个人其他信息、职业信息必须一致！\r\n所以您需要首先设置第8个参数（个人基本信息）为“" +
+  return "保存该信息历史记录时，个人基本信息和个人其他信息、职业信息必须一致！\r\n所以您需要首先设置第8个参数（个人基本"
+         "信息）为“" +
          wanted + "”。";
 }
 
@@ -83,7 +84,10 @@ TEST_P(GlobalParmRules, SystemValues) {
       // The value in effect (gs_autoadd), not the one shown before the edit.
       {"2 sets back to the saved value", {e(2, "否"), e(2, "不")}, {kOnlyYesNo}, {{2, "是"}}},
       {"3 takes 每个季末", {e(3, "每个季末")}, {}, {{3, "每个季末"}}},
-      {"3 sets back", {e(3, "每周")}, {"该参数只能选择“每个月末”、“每个季末”、“每个年末”、“不自动整理”"}, {{3, "每个月末"}}},
+      {"3 sets back",
+       {e(3, "每周")},
+       {"该参数只能选择“每个月末”、“每个季末”、“每个年末”、“不自动整理”"},
+       {{3, "每个月末"}}},
       {"101 sets back", {e(101, "是的")}, {kOnlyYesNo}, {{101, "否"}}},
       {"101 takes 是", {e(101, "是")}, {}, {{101, "是"}}},
       {"102 has no rule", {e(102, "任意")}, {}, {{102, "任意"}}},
@@ -161,9 +165,14 @@ TEST_P(GlobalParmRules, AllRowsAsksFirst) {
 TEST_P(GlobalParmRules, PresetListFollowsTheFocusedParameter) {
   using Values = std::vector<std::string>;
   const Values yes_no{"是", "否"};
-  struct Preset { std::vector<std::string> focus; std::string list; Values shown; };
+  struct Preset {
+    std::vector<std::string> focus;
+    std::string list;
+    Values shown;
+  };
   const Preset cases[] = {
-      {{}, "dw_data.parmvalue",  // before any focus: the eleven stored rows in order
+      {{},
+       "dw_data.parmvalue",  // before any focus: the eleven stored rows in order
        {"50", "全部", "是", "否", "每个月末", "每个季末", "每个年末", "不自动整理", "5", "当天", "不提醒"}},
       {{focus("dw_data", 1)}, "dw_data.parmvalue", {"50", "全部"}},
       {{focus("dw_data", 2)}, "dw_data.parmvalue", yes_no},
@@ -190,12 +199,15 @@ TEST_P(GlobalParmRules, PresetListFollowsTheFocusedParameter) {
 }
 
 TEST_P(GlobalParmRules, BrowsedFolderEndsInTheSeparator) {
-  struct Browse { std::optional<std::string> chosen; std::string field; };
+  struct Browse {
+    std::optional<std::string> chosen;
+    std::string field;
+  };
   const Browse cases[] = {
       {"/data/backup", "/data/backup/"},
       {"/data/backup/", "/data/backup/"},
       {"  /data/backup  ", "/data/backup/"},
-      {"/", "/"},  // a root already ends in one
+      {"/", "/"},               // a root already ends in one
       {std::nullopt, folder_},  // cancelled: the field keeps what it had
   };
   for (const Browse& c : cases) {
@@ -210,12 +222,17 @@ TEST_P(GlobalParmRules, BrowsedFolderEndsInTheSeparator) {
 
 TEST_P(GlobalParmRules, FolderFieldTestsEnterAndLeaving) {
   const std::string missing = dir_.file("missing");
-  struct Test { std::string typed; std::string action; Texts messages; std::string focus; };
+  struct Test {
+    std::string typed;
+    std::string action;
+    Texts messages;
+    std::string focus;
+  };
   const Test cases[] = {
       {"  " + folder_ + "  ", "key:sle_dbbakpath:Enter", {}, "cb_save"},
       {missing, "key:sle_dbbakpath:Enter", {kFolderMissing}, "sle_dbbakpath"},
       {"", "key:sle_dbbakpath:Enter", {kFolderMissing}, "sle_dbbakpath"},
-      {missing, "key:sle_dbbakpath:Escape", {}, ""},  // only Enter is handled
+      {missing, "key:sle_dbbakpath:Escape", {}, ""},     // only Enter is handled
       {folder_, "click:cb_help", {}, ""},                // leaving: an existing folder passes
       {missing, "click:cb_help", {kFolderMissing}, ""},  // leaving: warned, the focus moves on
   };

@@ -30,19 +30,20 @@ const Json kNull = nullptr;
 // belong to a neighbouring community.
 void make_community_db(const std::string& location, bool with_register = true) {
   qf::test::make_person_db(location, {
-      {.personno = "P001", .name = "王秀英", .sex = "2"},
-      {.personno = "P002", .name = "王秀兰", .isdeath = "1", .sex = "2"},
-      {.personno = "P003", .name = "王秀芳", .issave = "1", .sex = "2"},
-      {.personno = "P004", .name = "李王芳", .sex = "2"},
-      {.personno = "P005", .name = "张伟"},
-      {.personno = "P006", .name = "王建国", .birthdate = "1958-11-03"},
-  });
+                                         {.personno = "P001", .name = "王秀英", .sex = "2"},
+                                         {.personno = "P002", .name = "王秀兰", .isdeath = "1", .sex = "2"},
+                                         {.personno = "P003", .name = "王秀芳", .issave = "1", .sex = "2"},
+                                         {.personno = "P004", .name = "李王芳", .sex = "2"},
+                                         {.personno = "P005", .name = "张伟"},
+                                         {.personno = "P006", .name = "王建国", .birthdate = "1958-11-03"},
+                                     });
   auto conn = rt::db::open(location);
   conn->begin();
   auto insert = [&](std::string_view sql, std::vector<rt::Value> row) { conn->execute(sql, row); };
   if (with_register) {
-    const char* rpr = "INSERT INTO tc_ge_rpr (commno, rprno, hostname, hostpersonno, rprtype, rpraddr, membercount) "
-                      "VALUES (?,?,?,?,?,?,?)";
+    const char* rpr =
+        "INSERT INTO tc_ge_rpr (commno, rprno, hostname, hostpersonno, rprtype, rpraddr, membercount) "
+        "VALUES (?,?,?,?,?,?,?)";
     insert(rpr, {"110105001001", "110105000000000001", "王建国", "P006", "01", "北京市朝阳区金台里3号楼1单元101号",
                  int64_t{3}});
     insert(rpr, {"110105001001", "110105000000000002", "李王芳", "P004", "01", "北京市朝阳区金台里3号楼1单元102号",
@@ -50,8 +51,9 @@ void make_community_db(const std::string& location, bool with_register = true) {
     insert(rpr, {"110105001002", "110105000000000003", "张伟", "P005", "03", "北京市朝阳区新源里5号楼2单元301号",
                  int64_t{2}});
   }
-  const char* company = "INSERT INTO tc_og_company (commno, compno, compname, compaddr, partycontactman, ispartyorg, "
-                        "contactphone, compcontactphone, principal, employeenum) VALUES (?,?,?,?,?,?,?,?,?,?)";
+  const char* company =
+      "INSERT INTO tc_og_company (commno, compno, compname, compaddr, partycontactman, ispartyorg, "
+      "contactphone, compcontactphone, principal, employeenum) VALUES (?,?,?,?,?,?,?,?,?,?)";
   insert(company, {"110105001001", int64_t{1}, "北京华联综合超市股份有限公司", "北京市西城区阜外大街1号", "刘芳", "1",
                    "13901234567", "010-65012345", "陈明", int64_t{420}});
   insert(company, {"110105001001", int64_t{2}, "北京市第八十中学", "北京市朝阳区望京北路甲16号", rt::Value(), "0",
@@ -115,8 +117,16 @@ TEST_P(Family, EachMemberNarrowsTheListItsOwnWay) {
   const Case cases[] = {
       // condition: set-aside persons are listed, the dead are not; the caller's condition applies
       {"w_selectpersoncondition", "王秀,personno;1=1", "personno", {"P001", "P003"}, "找到符合条件的共：2人"},
-      {"w_selectpersoncondition", "王,personno;tc_ge_personinfo.sex=~'1~'", "personno", {"P006"}, "找到符合条件的共：1人"},
-      {"w_selectpersoncondition", "王,personno,0;sex=~'2~'", "personno", {"P001", "P003", "P004"}, "找到符合条件的共：3人"},
+      {"w_selectpersoncondition",
+       "王,personno;tc_ge_personinfo.sex=~'1~'",
+       "personno",
+       {"P006"},
+       "找到符合条件的共：1人"},
+      {"w_selectpersoncondition",
+       "王,personno,0;sex=~'2~'",
+       "personno",
+       {"P001", "P003", "P004"},
+       "找到符合条件的共：3人"},
       // keeper: the name must begin with the text (李王芳 does not); dead and set-aside left out
       {"w_selectkeeperinfo", "王,personno", "personno", {"P001", "P006"}, "找到符合条件的共：2人"},
       {"w_selectkeeperinfo", ",personno", "personno", {"P001", "P004", "P005", "P006"}, "找到符合条件的共：4人"},
@@ -127,7 +137,10 @@ TEST_P(Family, EachMemberNarrowsTheListItsOwnWay) {
       {"w_selectrprhost", "3,王,tc_ge_rpr.hostname,rprno", "hostname", {"李王芳", "王建国"}, "找到符合条件的共：2人"},
       {"w_selectrprhost", "2,0003,rprno", "hostname", {"张伟"}, "找到符合条件的共：1人"},
       // company: in the middle of the name, in every community
-      {"w_selectcompany", "股份有限公司,compno", "compname", {"中国工商银行股份有限公司北京朝阳支行", "北京华联综合超市股份有限公司"},
+      {"w_selectcompany",
+       "股份有限公司,compno",
+       "compname",
+       {"中国工商银行股份有限公司北京朝阳支行", "北京华联综合超市股份有限公司"},
        "找到符合条件的共：2个单位"},
   };
   for (const Case& c : cases) {
@@ -159,8 +172,9 @@ TEST_P(Family, RegisterPickerAppendsWithAndWhenTheSelectAlreadyHasAWhere) {
 }
 
 TEST_P(Family, HouseholdFilterLeavesTheOthersOutOfRowsStatusAndSort) {
-  auto out = pick("w_selecthostname", "王,rprno", {"dblclick:dw_1:hostname_t", "dump:dw_1:rowno,hostname",
-                                                 "dblclick:dw_1:hostname_t", "dump:dw_1:hostname", "key:dw_1:End"});
+  auto out = pick("w_selecthostname", "王,rprno",
+                  {"dblclick:dw_1:hostname_t", "dump:dw_1:rowno,hostname", "dblclick:dw_1:hostname_t",
+                   "dump:dw_1:hostname", "key:dw_1:End"});
   ASSERT_EQ(out.status, 0) << out.err;
   auto dumps = out.of("rows");
   ASSERT_EQ(dumps.size(), 2u);
@@ -179,38 +193,48 @@ TEST_P(Family, RefusalsAndNotFoundMessages) {
   };
   const Case cases[] = {
       {"w_selectpersoncondition", "O'Neil,personno;1=1", {quote, closed("w_selectpersoncondition", kNull)}},
-      {"w_selectpersoncondition", "无此人,personno;1=1",
+      {"w_selectpersoncondition",
+       "无此人,personno;1=1",
        {messagebox("提示信息", "没有找到符合条件的人！请先在个人信息或社区相关人员中录入此人。"),
         closed("w_selectpersoncondition", kNull)}},
       // a condition the database rejects, and one with a bare quote that cannot even be set: both
       // end as nothing found instead of listing every person
-      {"w_selectpersoncondition", "王,personno;nosuchcolumn = 1",
+      {"w_selectpersoncondition",
+       "王,personno;nosuchcolumn = 1",
        {messagebox("提示信息", "没有找到符合条件的人！请先在个人信息或社区相关人员中录入此人。"),
         closed("w_selectpersoncondition", kNull)}},
-      {"w_selectpersoncondition", "王,personno;sex='1'",
+      {"w_selectpersoncondition",
+       "王,personno;sex='1'",
        {messagebox("提示信息", "没有找到符合条件的人！请先在个人信息或社区相关人员中录入此人。"),
         closed("w_selectpersoncondition", kNull)}},
       {"w_selectkeeperinfo", "O'Neil,personno", {quote, closed("w_selectkeeperinfo", 0)}},
       // found further on in a name only, and ",0" that silences nothing here
-      {"w_selectkeeperinfo", "秀英,personno",
+      {"w_selectkeeperinfo",
+       "秀英,personno",
        {messagebox("提示信息", "没有找到符合条件的人。请先在个人信息或社区相关人员中录入此人。"),
         closed("w_selectkeeperinfo", 0)}},
-      {"w_selectkeeperinfo", "无此人,personno,0",
+      {"w_selectkeeperinfo",
+       "无此人,personno,0",
        {messagebox("提示信息", "没有找到符合条件的人。请先在个人信息或社区相关人员中录入此人。"),
         closed("w_selectkeeperinfo", 0)}},
       {"w_selecthostname", "O'Neil,rprno", {quote, closed("w_selecthostname", kNull)}},
-      {"w_selecthostname", "无此人,rprno,0",
+      {"w_selecthostname",
+       "无此人,rprno,0",
        {Json{{"event", "status"}, {"text", "当前记录：1/3"}},  // row 1 of the register before the filter
         messagebox("提示信息", "没有找到符合条件的人！请先在户籍信息中录入此人。"), closed("w_selecthostname", kNull)}},
       // the quote test covers the whole parameter, column names included
       {"w_selectrprhost", "3,王,tc_ge_rpr.hostname,rprno'", {quote, closed("w_selectrprhost", kNull)}},
-      {"w_selectrprhost", "3,无此人,tc_ge_rpr.hostname",
+      {"w_selectrprhost",
+       "3,无此人,tc_ge_rpr.hostname",
        {messagebox("提示信息", "没有找到符合条件的人。"), closed("w_selectrprhost", kNull)}},
-      {"w_selectrprhost", "3,王,tc_ge_rpr.nosuch",
+      {"w_selectrprhost",
+       "3,王,tc_ge_rpr.nosuch",
        {messagebox("提示信息", "没有找到符合条件的人。"), closed("w_selectrprhost", kNull)}},
-      {"w_selectcompany", "O'Brien,compno",
+      {"w_selectcompany",
+       "O'Brien,compno",
        {messagebox("提示", "单位名称中不能包含单引号,请重新修改名称"), closed("w_selectcompany", kNull)}},
-      {"w_selectcompany", "无此单位,compno,0",
+      {"w_selectcompany",
+       "无此单位,compno,0",
        {messagebox("提示信息", "没有找到符合条件的单位!"), closed("w_selectcompany", kNull)}},
   };
   for (const Case& c : cases) {
@@ -268,22 +292,45 @@ TEST_P(Family, HandBackColumnsValuesAndFirstPosition) {
     Json columns, values, first;
   };
   const Case cases[] = {
-      {"w_selectpersoncondition", "王建国,personno,personname,birthdate;1=1", {"key:dw_1:Enter"},
-       {"王建国", "personno", "personname", "birthdate"}, {"", "P006", "王建国", "1958-11-03"}, 2},
-      {"w_selectkeeperinfo", "王建,personno,personname", {"key:dw_1:Enter"}, {"王建", "personno", "personname"},
-       {"", "P006", "王建国"}, 2},
-      {"w_selecthostname", "王建,rprno,hostname,membercount,rprtype", {"key:dw_1:Enter"},
-       {"王建", "rprno", "hostname", "membercount", "rprtype"}, {"", "110105000000000001", "王建国", "3", "01"}, 2},
+      {"w_selectpersoncondition",
+       "王建国,personno,personname,birthdate;1=1",
+       {"key:dw_1:Enter"},
+       {"王建国", "personno", "personname", "birthdate"},
+       {"", "P006", "王建国", "1958-11-03"},
+       2},
+      {"w_selectkeeperinfo",
+       "王建,personno,personname",
+       {"key:dw_1:Enter"},
+       {"王建", "personno", "personname"},
+       {"", "P006", "王建国"},
+       2},
+      {"w_selecthostname",
+       "王建,rprno,hostname,membercount,rprtype",
+       {"key:dw_1:Enter"},
+       {"王建", "rprno", "hostname", "membercount", "rprtype"},
+       {"", "110105000000000001", "王建国", "3", "01"},
+       2},
       // the qualified names reach the opener unqualified; the searched column is handed back too;
       // positions before the first one the opener reads stay empty
-      {"w_selectrprhost", "3,王建,tc_ge_rpr.hostname,tc_ge_rpr.rprno,membercount", {"key:dw_1:Enter"},
-       {"3", "王建", "hostname", "rprno", "membercount"}, {"", "", "王建国", "110105000000000001", "3"}, 3},
-      {"w_selectrprhost", "4,张,tc_ge_rpr.hostname,rprno", {"key:dw_1:Enter"}, {"4", "张", "hostname", "rprno"},
-       {"", "", "张伟", "110105000000000003"}, 4},
+      {"w_selectrprhost",
+       "3,王建,tc_ge_rpr.hostname,tc_ge_rpr.rprno,membercount",
+       {"key:dw_1:Enter"},
+       {"3", "王建", "hostname", "rprno", "membercount"},
+       {"", "", "王建国", "110105000000000001", "3"},
+       3},
+      {"w_selectrprhost",
+       "4,张,tc_ge_rpr.hostname,rprno",
+       {"key:dw_1:Enter"},
+       {"4", "张", "hostname", "rprno"},
+       {"", "", "张伟", "110105000000000003"},
+       4},
       // hidden columns come back as well; a missing party contact comes back null
-      {"w_selectcompany", "中学,compno,compname,partycontactman,ispartyorg,employeenum", {"key:dw_1:Enter"},
+      {"w_selectcompany",
+       "中学,compno,compname,partycontactman,ispartyorg,employeenum",
+       {"key:dw_1:Enter"},
        {"中学", "compno", "compname", "partycontactman", "ispartyorg", "employeenum"},
-       {"", "2", "北京市第八十中学", nullptr, "0", "215"}, 2},
+       {"", "2", "北京市第八十中学", nullptr, "0", "215"},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window + " " + c.parm);
@@ -336,8 +383,10 @@ TEST(FamilyModule, EachMemberExportsItsOwnTableAndEntryPoints) {
   ASSERT_NE(module, nullptr) << dlerror();
   qf::app::HeadlessServices services([](const Json&) {});
   rt::Runtime runtime(services);
-  const std::pair<const char*, int> classes[] = {{"w_selectpersoncondition", 103}, {"w_selectkeeperinfo", 106},
-                                                 {"w_selecthostname", 102},        {"w_selectrprhost", 67},
+  const std::pair<const char*, int> classes[] = {{"w_selectpersoncondition", 103},
+                                                 {"w_selectkeeperinfo", 106},
+                                                 {"w_selecthostname", 102},
+                                                 {"w_selectrprhost", 67},
                                                  {"w_selectcompany", 104}};
   const std::pair<int, int> scripts[] = {{32770, 0},  {32770, 1},  {32770, 38}, {32796, 436},
                                          {32796, 60}, {32796, 40}, {32799, 34}, {32800, 34}};

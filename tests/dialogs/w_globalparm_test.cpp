@@ -67,7 +67,10 @@ TEST_P(GlobalParm, OpensWithBothViewsAndTheStoredFolder) {
   EXPECT_EQ(ids(out.of("rows")[1]), (std::vector<int64_t>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
 
   // Parameter 4 fills the folder field; null or empty keeps the field's own text.
-  struct Case { const char* stored_sql; std::string shown; };
+  struct Case {
+    const char* stored_sql;
+    std::string shown;
+  };
   const Case cases[] = {
       {"", folder_},
       {"UPDATE ts_globalparm SET parmvalue = NULL WHERE parmid = 4", "C:\\"},
@@ -84,7 +87,10 @@ TEST_P(GlobalParm, OpensWithBothViewsAndTheStoredFolder) {
 }
 
 TEST_P(GlobalParm, OnlyTheAdministratorMaySave) {
-  struct Case { std::vector<std::string> user; bool administrator; };
+  struct Case {
+    std::vector<std::string> user;
+    bool administrator;
+  };
   const Case cases[] = {
       {{"--user", kAdmin}, true},
       {{"--userno", "eyucqve_vtdpv"}, true},
@@ -113,12 +119,13 @@ TEST_P(GlobalParm, OnlyTheAdministratorMaySave) {
 }
 
 TEST_P(GlobalParm, YesInTheClosePromptDoesNotSaveForOtherUsers) {
-  auto out = run(db_, {"w_globalparm", "--user", "张三", "--answer", "1", "--answer", "1", "--answer", "1",
-                       "--answer", "2", edit("dw_work", 7, "是"), edit("dw_data", 1, "300"), "close", "close"});
+  auto out = run(db_, {"w_globalparm", "--user", "张三", "--answer", "1", "--answer", "1", "--answer", "1", "--answer",
+                       "2", edit("dw_work", 7, "是"), edit("dw_data", 1, "300"), "close", "close"});
   ASSERT_EQ(out.status, 0) << out.err;
   Texts shown = message_texts(out);
   // Yes: the save refuses and the window stays; No: the roll-back (with its warning) and the close.
-  EXPECT_EQ(shown, (Texts{kNotAdminWarning, kPrompt, "您不是管理员，不能保存系统参数的设置！", kPrompt, kNotAdminWarning}));
+  EXPECT_EQ(shown,
+            (Texts{kNotAdminWarning, kPrompt, "您不是管理员，不能保存系统参数的设置！", kPrompt, kNotAdminWarning}));
   ASSERT_EQ(out.of("close").size(), 1u);
   EXPECT_EQ(stored(db_, 7), "否");
   EXPECT_EQ(stored(db_, 1), "50");
@@ -130,9 +137,8 @@ TEST_P(GlobalParm, SaveWritesBothPagesAndTheFolderAndRefreshesTheGlobals) {
          edit("dw_data", 102, "新值"), edit("dw_work", 6, "当天"), edit("dw_work", 8, "是"), "click:cb_save"});
   EXPECT_EQ(s.messages(), Texts{kSaved});
 
-  const std::pair<int64_t, const char*> expected[] = {{1, "200"}, {2, "是"},  {6, "当天"},  {7, "否"},
-                                                      {8, "是"},  {9, "是"},  {10, "是"},   {101, "是"},
-                                                      {102, "新值"}};
+  const std::pair<int64_t, const char*> expected[] = {{1, "200"}, {2, "是"},  {6, "当天"}, {7, "否"},    {8, "是"},
+                                                      {9, "是"},  {10, "是"}, {101, "是"}, {102, "新值"}};
   for (auto [id, value] : expected) EXPECT_EQ(stored(db_, id), value) << id;
   EXPECT_EQ(stored(db_, 4), other_folder_) << "trimmed";
 
@@ -173,7 +179,8 @@ TEST_P(GlobalParm, SaveRefusesAMissingFolderAndAnEditItsRuleRefuses) {
   Session s(db_, kAdmin);
   s.act({edit("dw_work", 7, "是"), "type:sle_dbbakpath:" + dir_.file("missing"), "click:cb_save"});
   // Leaving the field warns first; the save then refuses with its own message.
-  EXPECT_EQ(s.messages(), (Texts{"数据库备份的默认路径不存在！请重新输入。", "您设置的数据库备份默认路径不存在！请重新输入。"}));
+  EXPECT_EQ(s.messages(),
+            (Texts{"数据库备份的默认路径不存在！请重新输入。", "您设置的数据库备份默认路径不存在！请重新输入。"}));
   EXPECT_EQ(s.window().text_of("focus"), "sle_dbbakpath");
   EXPECT_EQ(stored(db_, 7), "否");
 
@@ -226,7 +233,11 @@ TEST_P(GlobalParm, Parameter4IsShownOnlyWhileRedrawIsOff) {
 }
 
 TEST_P(GlobalParm, AFailingPageRollsBackBothAndKeepsEveryEditForAnotherAttempt) {
-  struct Case { int64_t rejected; int64_t page; const char* message; };
+  struct Case {
+    int64_t rejected;
+    int64_t page;
+    const char* message;
+  };
   const Case cases[] = {
       {7, 2, "保存业务参数失败！"},  // after the system grid's statements succeeded
       {1, 1, "保存系统参数失败！"},
@@ -238,7 +249,8 @@ TEST_P(GlobalParm, AFailingPageRollsBackBothAndKeepsEveryEditForAnotherAttempt) 
     qf::test::globalparm::make_parm_db(db, folder_);
     qf::test::globalparm::reject_updates_of(db, engine(), c.rejected);
     Session s(db, kAdmin);
-    s.act({edit("dw_data", 1, "300"), edit("dw_work", 7, "是"), "type:sle_dbbakpath:" + other_folder_, "click:cb_save"});
+    s.act(
+        {edit("dw_data", 1, "300"), edit("dw_work", 7, "是"), "type:sle_dbbakpath:" + other_folder_, "click:cb_save"});
     EXPECT_EQ(s.messages(), Texts{c.message});
     EXPECT_EQ(s.control("tab_1").get("selectedtab"), qf::rt::Value(c.page));
     EXPECT_EQ(stored(db, 1), "50");
@@ -277,7 +289,13 @@ TEST_P(GlobalParm, RollBackDropsTheEditsAndReadsTheDatabaseAgain) {
 }
 
 TEST_P(GlobalParm, ClosePromptAnswers) {
-  struct Case { int answer; std::vector<std::string> then; Texts messages; size_t closes; const char* stored7; };
+  struct Case {
+    int answer;
+    std::vector<std::string> then;
+    Texts messages;
+    size_t closes;
+    const char* stored7;
+  };
   const Case cases[] = {
       // Yes saves and stays; the next close finds nothing to ask about.
       {1, {"dump:dw_work:parmvalue", "close"}, {kPrompt, kSaved}, 1, "是"},
@@ -288,7 +306,7 @@ TEST_P(GlobalParm, ClosePromptAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    std::vector<std::string> args{"w_globalparm", "--user", kAdmin, "--answer", std::to_string(c.answer),
+    std::vector<std::string> args{"w_globalparm",           "--user", kAdmin, "--answer", std::to_string(c.answer),
                                   edit("dw_work", 7, "是"), "close"};
     args.insert(args.end(), c.then.begin(), c.then.end());
     auto out = run(db_, args);
@@ -326,9 +344,18 @@ TEST_P(GlobalParm, HelpOpensTheShippedTopic) {
 
 TEST_P(GlobalParm, TheLinkOpensTheSynchronisationSettings) {
   const std::string port_message = "端口号应为1至65535之间的整数！";
-  struct Case { const char* setup; const char* user; std::vector<std::string> typed; Texts messages; std::string row; };
+  struct Case {
+    const char* setup;
+    const char* user;
+    std::vector<std::string> typed;
+    Texts messages;
+    std::string row;
+  };
   const Case cases[] = {
-      {"", kAdmin, {"type:sle_serverip:192.168.1.9", "type:sle_port:9001", "type:sle_syncuser:u1"}, {kSaved},
+      {"",
+       kAdmin,
+       {"type:sle_serverip:192.168.1.9", "type:sle_port:9001", "type:sle_syncuser:u1"},
+       {kSaved},
        "192.168.1.9/9001/u1"},
       {"", kAdmin, {"type:sle_port: 9100 "}, {kSaved}, "10.0.0.1/9100/old"},  // the other fields as read
       {"DELETE FROM ts_syncparm", kAdmin, {"type:sle_serverip:10.9.9.9", "type:sle_port:80"}, {kSaved}, "10.9.9.9/80/"},
@@ -357,7 +384,8 @@ TEST_P(GlobalParm, TheLinkOpensTheSynchronisationSettings) {
     EXPECT_EQ(out.of("close")[0]["window"], "w_datasynchro");
     EXPECT_EQ(out.of("rows").size(), 1u);
     auto conn = qf::rt::db::open(db_);
-    auto row = conn->select_one("SELECT serverip || '/' || serverport || '/' || COALESCE(syncuser, '') FROM ts_syncparm");
+    auto row =
+        conn->select_one("SELECT serverip || '/' || serverport || '/' || COALESCE(syncuser, '') FROM ts_syncparm");
     EXPECT_EQ(row ? row->at(0).to_text() : "<none>", c.row);
   }
 }

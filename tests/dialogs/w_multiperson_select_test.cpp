@@ -118,13 +118,18 @@ TEST_P(MultiPersonSelect, CountersFollowNarrowingAndTicks) {
       {"party narrows", kParty001, 4, 0},
       {"party picker cancelled narrows nothing", {"click:shl_party", "click:cb_cancel"}, 10, 0},
       // 3 ticked in 002, then 001's 4 rows all ticked: 7
-      {"all counts the held-back ticks", std::vector<std::string>{"check:dw_1:5", "check:dw_1:6", "check:dw_1:7"} +
-                                             kParty001 + std::vector<std::string>{"click:cb_all"}, 4, 7},
-      {"none keeps the held-back ticks", std::vector<std::string>{"check:dw_1:5", "check:dw_1:1"} + kParty001 +
-                                             std::vector<std::string>{"click:cb_none"}, 4, 1},
+      {"all counts the held-back ticks",
+       std::vector<std::string>{"check:dw_1:5", "check:dw_1:6", "check:dw_1:7"} + kParty001 +
+           std::vector<std::string>{"click:cb_all"},
+       4, 7},
+      {"none keeps the held-back ticks",
+       std::vector<std::string>{"check:dw_1:5", "check:dw_1:1"} + kParty001 + std::vector<std::string>{"click:cb_none"},
+       4, 1},
       {"a tick under narrowing adds one", {"check:dw_1:5", "type:sle_personname:王", "check:dw_1:1"}, 3, 2},
-      {"an untick under narrowing takes one", {"check:dw_1:1", "check:dw_1:5", "type:sle_personname:王",
-                                               "check:dw_1:1"}, 3, 1},
+      {"an untick under narrowing takes one",
+       {"check:dw_1:1", "check:dw_1:5", "type:sle_personname:王", "check:dw_1:1"},
+       3,
+       1},
       // the name replaces the party narrowing: 王秀英 of 002 is shown again
       {"name after party", kParty001 + std::vector<std::string>{"type:sle_personname:王"}, 3, 0},
   };
@@ -149,8 +154,8 @@ TEST_P(MultiPersonSelect, TicksLandInTheCallersRowsAndBothClosesRemoveTheNarrowi
   for (const Case& c : {Case{"ok", "click:cb_ok", "1"}, Case{"cancel keeps the ticks", "click:cb_cancel", "0"}}) {
     SCOPED_TRACE(c.name);
     Shown shown;
-    auto out = open({"check:dw_1:2", "type:sle_personname:王", "check:dw_1:3", c.close, "dump:caller:checked,personname"},
-                    shown);
+    auto out = open(
+        {"check:dw_1:2", "type:sle_personname:王", "check:dw_1:3", c.close, "dump:caller:checked,personname"}, shown);
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.of("close").back()["value"], c.value);
     // All ten rows back in the caller's list; 王建国 (row 2) and 王秀英 (third of the 王 rows) ticked.
@@ -173,10 +178,12 @@ TEST_P(MultiPersonSelect, OtherListsHaveNoPartyLinkButSearchByName) {
 }
 
 TEST_P(MultiPersonSelect, AParameterThatIsNotADataWindowIsRefused) {
-  auto out = qf::test::run(databases_.get(engine()).location(), {"w_multiperson_select", "--parm", "d_partymember_select"});
+  auto out =
+      qf::test::run(databases_.get(engine()).location(), {"w_multiperson_select", "--parm", "d_partymember_select"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.of("messagebox"),
-            (std::vector<Json>{{{"event", "messagebox"}, {"title", "错误"}, {"text", "传入的参数不是数据窗口!"}, {"answer", 1}}}));
+            (std::vector<Json>{
+                {{"event", "messagebox"}, {"title", "错误"}, {"text", "传入的参数不是数据窗口!"}, {"answer", 1}}}));
   ASSERT_EQ(out.of("close").size(), 1u);
   EXPECT_NE(out.of("close")[0]["value"], "1");
 }

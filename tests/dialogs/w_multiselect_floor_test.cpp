@@ -28,29 +28,43 @@ void make_house_db(const std::string& path) {
     const std::vector<Value> row{Value("110105001001"), Value(b), Value("幸福里" + std::to_string(b) + "号楼")};
     conn->execute("INSERT INTO tc_ge_building (commno, buildingno, buildingname) VALUES (?,?,?)", row);
   }
-  struct House { int64_t building; Value unit; Value unitname; int64_t floor; int flats; };
+  struct House {
+    int64_t building;
+    Value unit;
+    Value unitname;
+    int64_t floor;
+    int flats;
+  };
   const House houses[] = {
-      {7, Value(2), Value("二单元"), 1, 2}, {7, Value(2), Value("二单元"), 2, 2}, {7, Value(1), Value("一单元"), 1, 2},
-      {7, Value(1), Value("一单元"), 2, 2}, {7, Value(1), Value("一单元"), 3, 2}, {7, Value(1), Value("一单元"), 4, 2},
-      {8, Value(1), Value(), 1, 1},         {8, Value(1), Value(), 2, 1},         {8, Value(2), Value(""), 1, 1},
-      {9, Value(1), Value("一单元"), 1, 1}, {10, Value(), Value(), 1, 1},         {10, Value(), Value(), 2, 1},
+      {7, Value(2), Value("二单元"), 1, 2},  {7, Value(2), Value("二单元"), 2, 2}, {7, Value(1), Value("一单元"), 1, 2},
+      {7, Value(1), Value("一单元"), 2, 2},  {7, Value(1), Value("一单元"), 3, 2}, {7, Value(1), Value("一单元"), 4, 2},
+      {8, Value(1), Value(), 1, 1},          {8, Value(1), Value(), 2, 1},         {8, Value(2), Value(""), 1, 1},
+      {9, Value(1), Value("一单元"), 1, 1},  {10, Value(), Value(), 1, 1},         {10, Value(), Value(), 2, 1},
       {10, Value(1), Value("一单元"), 1, 1},
   };
   int n = 0;
   for (const House& h : houses) {
     for (int flat = 1; flat <= h.flats; ++flat) {
-      const std::vector<Value> row{Value("H" + std::to_string(++n)), Value("110105001001"), Value(h.building), h.unit,
-                                   h.unitname, Value(h.floor)};
-      conn->execute("INSERT INTO tc_ge_houseinfo (houseno, commno, buildingno, unitno, unitname, floorno) "
-                    "VALUES (?,?,?,?,?,?)",
-                    row);
+      const std::vector<Value> row{Value("H" + std::to_string(++n)),
+                                   Value("110105001001"),
+                                   Value(h.building),
+                                   h.unit,
+                                   h.unitname,
+                                   Value(h.floor)};
+      conn->execute(
+          "INSERT INTO tc_ge_houseinfo (houseno, commno, buildingno, unitno, unitname, floorno) "
+          "VALUES (?,?,?,?,?,?)",
+          row);
     }
   }
   conn->commit();
 }
 
 Json record(Json s_str, Json s_filter) {
-  return Json{{"b_group", nullptr}, {"s_dw", nullptr}, {"s_filter", std::move(s_filter)}, {"s_str", std::move(s_str)},
+  return Json{{"b_group", nullptr},
+              {"s_dw", nullptr},
+              {"s_filter", std::move(s_filter)},
+              {"s_str", std::move(s_str)},
               {"s_title", nullptr}};
 }
 
@@ -91,13 +105,17 @@ qf::test::TempDir* FloorSelect::dir_ = nullptr;
 TEST_F(FloorSelect, ListsEachUnitAsAHeaderLineFollowedByItsFloors) {
   const Json F = Json::array({nullptr, nullptr, nullptr});
   auto row = [](Json name, Json unit, Json floor) { return Json::array({name, unit, floor}); };
-  struct Case { const char* name; int building; Json rows; };
+  struct Case {
+    const char* name;
+    int building;
+    Json rows;
+  };
   const Case cases[] = {
       {"two units", 7,
-       Json::array({row("1一单元", 1, nullptr), F, F,  //
+       Json::array({row("1一单元", 1, nullptr), F, F,                                           //
                     row("1一单元1层", 1, 1), row("1一单元2层", 1, 2), row("1一单元3层", 1, 3),  //
-                    row("1一单元4层", 1, 4), F, F,  //
-                    row("2二单元", 2, nullptr), F, F,  //
+                    row("1一单元4层", 1, 4), F, F,                                              //
+                    row("2二单元", 2, nullptr), F, F,                                           //
                     row("2二单元1层", 2, 1), row("2二单元2层", 2, 2)})},
       // units without a name still get names: the unit number alone, and the floor after it
       {"unnamed units", 8,
@@ -134,11 +152,20 @@ TEST_F(FloorSelect, AUnitIsChosenWholeOrByFloors) {
 }
 
 TEST_F(FloorSelect, Results) {
-  struct Case { const char* name; int building; std::vector<std::string> actions; Json result; };
+  struct Case {
+    const char* name;
+    int building;
+    std::vector<std::string> actions;
+    Json result;
+  };
   const Case cases[] = {
-      {"two floors", 7, {"check:dw_multiselect:6", "check:dw_multiselect:7", "click:p_ok"},
+      {"two floors",
+       7,
+       {"check:dw_multiselect:6", "check:dw_multiselect:7", "click:p_ok"},
        record("1一单元3层,1一单元4层", "1$3,1$4")},
-      {"floors of two units", 7, {"check:dw_multiselect:14", "check:dw_multiselect:6", "click:p_ok"},
+      {"floors of two units",
+       7,
+       {"check:dw_multiselect:14", "check:dw_multiselect:6", "click:p_ok"},
        record("1一单元3层,2二单元2层", "1$3,2$2")},
       {"a whole unit", 7, {"check:dw_multiselect:10", "click:p_ok"}, record("2二单元", "2$0")},
       {"nothing ticked", 7, {"click:p_ok"}, record("", "")},

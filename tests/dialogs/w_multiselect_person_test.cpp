@@ -22,13 +22,19 @@ using Strings = std::vector<std::string>;
 // further attributes; 李王 has 王 inside, not at the start.
 void add_persons(const qf::test::TestDatabase& database) {
   qf::test::make_person_db(database.location(), {
-      {.personno = "P01", .name = "王一"}, {.personno = "P02", .name = "王二"},
-      {.personno = "P03", .name = "王三"}, {.personno = "P04", .name = "王四"},
-      {.personno = "P05", .name = "王五"}, {.personno = "P06", .name = "王六"},
-      {.personno = "P07", .name = "王七"}, {.personno = "P08", .name = "O'Neil"},
-      {.personno = "P09", .name = "王故", .isdeath = "1"}, {.personno = "P10", .name = "王存", .issave = "1"},
-      {.personno = "P11", .name = "王缺", .has_other_info = false}, {.personno = "P12", .name = "李王"},
-  });
+                                                    {.personno = "P01", .name = "王一"},
+                                                    {.personno = "P02", .name = "王二"},
+                                                    {.personno = "P03", .name = "王三"},
+                                                    {.personno = "P04", .name = "王四"},
+                                                    {.personno = "P05", .name = "王五"},
+                                                    {.personno = "P06", .name = "王六"},
+                                                    {.personno = "P07", .name = "王七"},
+                                                    {.personno = "P08", .name = "O'Neil"},
+                                                    {.personno = "P09", .name = "王故", .isdeath = "1"},
+                                                    {.personno = "P10", .name = "王存", .issave = "1"},
+                                                    {.personno = "P11", .name = "王缺", .has_other_info = false},
+                                                    {.personno = "P12", .name = "李王"},
+                                                });
   auto conn = database.open();
   conn->execute("UPDATE tc_ge_personotherinfo SET isvolunteer = '1' WHERE personno IN ('P02', 'P05')", {});
   conn->execute("INSERT INTO tc_pe_partymember (personno, personname, orgno) VALUES ('P03', '王三', '001')", {});
@@ -62,9 +68,9 @@ class MultiSelectPerson : public qf::test::EngineTest {
   RunOutput open(const std::string& list, const Json& data, const Json& where, Strings actions,
                  CallerHeight* observer = nullptr) {
     const Json parm{{"ls_data", data}, {"ls_where", where}, {"list", list}};
-    actions.insert(actions.begin(), {"--db", databases_.get(engine()).location(), "--module", QF_MODULE_PATH,
-                                     "--commno", "110105001001", "--user", "张三", "--parm-json", parm.dump(),
-                                     "w_multiselect_person"});
+    actions.insert(actions.begin(),
+                   {"--db", databases_.get(engine()).location(), "--module", QF_MODULE_PATH, "--commno", "110105001001",
+                    "--user", "张三", "--parm-json", parm.dump(), "w_multiselect_person"});
     bool help = false;
     std::ostringstream out, err;
     RunOutput result;
@@ -106,9 +112,21 @@ TEST_P(MultiSelectPerson, ListsLivingPersonsByNameStartLeavingOutTheCallersOwn) 
     const char* tick;   // of every row
   };
   const Case cases[] = {
-      {"all seven", kMembers, nullptr, {"\"P01\"", "\"P02\"", "\"P03\"", "\"P04\"", "\"P05\"", "\"P06\"", "\"P07\""}, "-1"},
-      {"empty condition excludes nobody", kMembers, "", {"\"P01\"", "\"P02\"", "\"P03\"", "\"P04\"", "\"P05\"", "\"P06\"", "\"P07\""}, "-1"},
-      {"members of 001 left out", kMembers, "orgno = '001'", {"\"P01\"", "\"P02\"", "\"P04\"", "\"P05\"", "\"P06\"", "\"P07\""}, "-1"},
+      {"all seven",
+       kMembers,
+       nullptr,
+       {"\"P01\"", "\"P02\"", "\"P03\"", "\"P04\"", "\"P05\"", "\"P06\"", "\"P07\""},
+       "-1"},
+      {"empty condition excludes nobody",
+       kMembers,
+       "",
+       {"\"P01\"", "\"P02\"", "\"P03\"", "\"P04\"", "\"P05\"", "\"P06\"", "\"P07\""},
+       "-1"},
+      {"members of 001 left out",
+       kMembers,
+       "orgno = '001'",
+       {"\"P01\"", "\"P02\"", "\"P04\"", "\"P05\"", "\"P06\"", "\"P07\""},
+       "-1"},
       {"volunteers only, all ticked", kVolunteers, nullptr, {"\"P02\"", "\"P05\""}, "1"},
   };
   for (const Case& c : cases) {
@@ -164,17 +182,21 @@ TEST_P(MultiSelectPerson, ConfirmingWritesTheTickedPersonsInListOrder) {
   struct Case {
     const char* name;
     const char* list;
-    Strings ticking;       // after the first dump of the list
-    std::vector<int> rows; // 1-based rows of the list as dumped last, in the order they must arrive
+    Strings ticking;        // after the first dump of the list
+    std::vector<int> rows;  // 1-based rows of the list as dumped last, in the order they must arrive
   };
   const Case cases[] = {
       {"two of seven", kMembers, {"row:dw_1:2", "row:dw_1:5"}, {2, 5}},
       {"the last row only", kMembers, {"row:dw_1:7"}, {7}},
       {"a second click unticks; space toggles the current row",
-       kMembers, {"row:dw_1:1", "row:dw_1:1", "row:dw_1:3", "key:dw_1:Space", "key:dw_1:Space", "row:dw_1:4"}, {3, 4}},
+       kMembers,
+       {"row:dw_1:1", "row:dw_1:1", "row:dw_1:3", "key:dw_1:Space", "key:dw_1:Space", "row:dw_1:4"},
+       {3, 4}},
       {"all, then none, then one", kMembers, {"click:cb_all", "click:cb_none", "row:dw_1:6"}, {6}},
-      {"sorted by name descending before confirming", kMembers,
-       {"dblclick:dw_1:personname_t", "dblclick:dw_1:personname_t", "row:dw_1:1", "row:dw_1:2"}, {1, 2}},
+      {"sorted by name descending before confirming",
+       kMembers,
+       {"dblclick:dw_1:personname_t", "dblclick:dw_1:personname_t", "row:dw_1:1", "row:dw_1:2"},
+       {1, 2}},
       {"volunteers as pre-ticked", kVolunteers, {}, {1, 2}},
   };
   for (const Case& c : cases) {
@@ -217,9 +239,9 @@ TEST_P(MultiSelectPerson, ConfirmingWritesTheTickedPersonsInListOrder) {
 }
 
 TEST_P(MultiSelectPerson, NothingTickedKeepsTheDialogOpenAndCancelWritesNothing) {
-  auto out = open(kMembers, "王", nullptr,
-                  {"click:cb_ok", "click:cb_all", "click:cb_none", "key:dw_1:Enter", "key:cb_all:Escape",
-                   "dump:caller:personno"});
+  auto out = open(
+      kMembers, "王", nullptr,
+      {"click:cb_ok", "click:cb_all", "click:cb_none", "key:dw_1:Enter", "key:cb_all:Escape", "dump:caller:personno"});
   ASSERT_EQ(out.status, 0) << out.err;
   const Json nothing = box("没有选择任何记录，请重新选择，或点击取消按钮。");
   EXPECT_EQ(out.of("messagebox"), (std::vector<Json>{nothing, nothing}));

@@ -87,7 +87,11 @@ qf::test::TempDir* MultiSelect::dir_ = nullptr;
 
 TEST_F(MultiSelect, ListsThreeToALineWithHeadersAloneOnTheirLines) {
   const Json polity{{"s_dw", "dddw_gb_polity"}, {"s_filter", "tcode < '08'"}, {"b_group", false}};
-  struct Case { const char* name; Json parm; std::vector<std::string> codes, groups; };
+  struct Case {
+    const char* name;
+    Json parm;
+    std::vector<std::string> codes, groups;
+  };
   const Case cases[] = {
       // 7 rows fill three lines: 3, 3 and 1, and nothing fills the last line
       {"plain", polity, {"01", "02", "03", "04", "05", "06", "07"}, {"-", "-", "-", "-", "-", "-", "-"}},
@@ -101,10 +105,14 @@ TEST_F(MultiSelect, ListsThreeToALineWithHeadersAloneOnTheirLines) {
        {"10", "-", "-", "11", "-", "-", "20", "-", "-"},
        {"1", "-", "-", "-", "-", "-", "1", "-", "-"}},
       // no grouping asked for, or a null flag, or an empty or null filter: every row as it comes
-      {"grouping off", {{"s_dw", kActivities}, {"b_group", false}, {"s_filter", ""}},
-       {"10", "11", "12", "13", "20", "21"}, {"-", "-", "-", "-", "-", "-"}},
-      {"null flag and filter", {{"s_dw", kActivities}, {"b_group", nullptr}, {"s_filter", nullptr}},
-       {"10", "11", "12", "13", "20", "21"}, {"-", "-", "-", "-", "-", "-"}},
+      {"grouping off",
+       {{"s_dw", kActivities}, {"b_group", false}, {"s_filter", ""}},
+       {"10", "11", "12", "13", "20", "21"},
+       {"-", "-", "-", "-", "-", "-"}},
+      {"null flag and filter",
+       {{"s_dw", kActivities}, {"b_group", nullptr}, {"s_filter", nullptr}},
+       {"10", "11", "12", "13", "20", "21"},
+       {"-", "-", "-", "-", "-", "-"}},
       {"filter matching nothing", {{"s_dw", kActivities}, {"s_filter", "tcode = 'xx'"}}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -142,15 +150,19 @@ TEST_F(MultiSelect, GroupedListKeepsAtMostOneTickPerGroup) {
 }
 
 TEST_F(MultiSelect, PlainListTicksAreIndependent) {
-  auto out = open({{"s_dw", kActivities}}, {"check:dw_multiselect:2", "check:dw_multiselect:3", "check:dw_multiselect:1",
-                                            "dump:dw_multiselect:tcode,tno", "click:p_ok"});
+  auto out = open({{"s_dw", kActivities}}, {"check:dw_multiselect:2", "check:dw_multiselect:3",
+                                            "check:dw_multiselect:1", "dump:dw_multiselect:tcode,tno", "click:p_ok"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(ticked(out.of("rows")[0]), (std::vector<std::string>{"10", "11", "12"}));
   EXPECT_EQ(close_value(out), "文体队伍,合唱队,舞蹈队");
 }
 
 TEST_F(MultiSelect, PreselectionAndResults) {
-  struct Case { Json parm; std::string action; Json result; };
+  struct Case {
+    Json parm;
+    std::string action;
+    Json result;
+  };
   const Json sex{{"s_dw", "dddw_gb_sex"}};
   const Json act{{"s_dw", kActivities}};
   auto with = [](Json parm, Json s_str) {
@@ -158,14 +170,14 @@ TEST_F(MultiSelect, PreselectionAndResults) {
     return parm;
   };
   const Case cases[] = {
-      {with(sex, "男,未知的性别"), "click:p_ok", "未知的性别"},              // one-character names are never ticked
-      {with(act, "志愿服务,合唱队"), "click:p_ok", "合唱队,志愿服务"},       // row order, not the order asked for
-      {with(act, "书画社"), "click:p_ok", "书画社,书画社"},                  // a name ticks every row bearing it
-      {with(act, "书画社,不存在,"), "click:p_ok", "书画社,书画社"},          // unknown names and the trailing comma
-      {with(act, " 合唱队"), "click:p_ok", ""},                              // names match exactly
+      {with(sex, "男,未知的性别"), "click:p_ok", "未知的性别"},         // one-character names are never ticked
+      {with(act, "志愿服务,合唱队"), "click:p_ok", "合唱队,志愿服务"},  // row order, not the order asked for
+      {with(act, "书画社"), "click:p_ok", "书画社,书画社"},             // a name ticks every row bearing it
+      {with(act, "书画社,不存在,"), "click:p_ok", "书画社,书画社"},     // unknown names and the trailing comma
+      {with(act, " 合唱队"), "click:p_ok", ""},                         // names match exactly
       {with(act, nullptr), "click:p_ok", ""},
-      {with(act, ""), "click:p_ok", ""},                                    // nothing ticked: "", not "$$"
-      {with(act, "合唱队"), "click:p_cancel", "$$"},                        // cancel whatever is ticked
+      {with(act, ""), "click:p_ok", ""},                                          // nothing ticked: "", not "$$"
+      {with(act, "合唱队"), "click:p_cancel", "$$"},                              // cancel whatever is ticked
       {{{"s_dw", kActivities}, {"s_filter", "tcode = 'xx'"}}, "click:p_ok", ""},  // an empty list
   };
   for (const Case& c : cases) {
@@ -179,7 +191,11 @@ TEST_F(MultiSelect, PreselectionAndResults) {
 TEST_F(MultiSelect, FailuresTheCallerCauses) {
   // Reported by the runtime's error mechanism; the open script stops and the dialog stays open
   // with an empty list, so that the user can only cancel.
-  struct Case { const char* name; std::vector<std::string> args; int error; };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int error;
+  };
   const Case cases[] = {
       {"no such data object", {"--parm-json", R"({"s_dw":"d_nosuch"})"}, 25015},
       {"no data object named", {"--parm-json", R"({"s_str":"合唱队"})"}, 25015},
@@ -201,7 +217,10 @@ TEST_F(MultiSelect, FailuresTheCallerCauses) {
 }
 
 TEST_F(MultiSelect, BadCommandLines) {
-  struct Case { std::vector<std::string> args; std::string message; };
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
   const Case cases[] = {
       {{"--parm-json", "{\"s_dw\":"}, "--parm-json is not JSON"},
       {{"--parm-json", "[1,2]"}, "takes a JSON object"},
@@ -240,8 +259,14 @@ class MultiSelectModule : public ::testing::Test {
 };
 
 TEST_F(MultiSelectModule, ClassTablesHaveTheDocumentedLayout) {
-  struct Record { uint16_t id; std::vector<std::pair<uint16_t, std::string>> scripts; };
-  struct Class { std::string name; std::vector<Record> objects; };
+  struct Record {
+    uint16_t id;
+    std::vector<std::pair<uint16_t, std::string>> scripts;
+  };
+  struct Class {
+    std::string name;
+    std::vector<Record> objects;
+  };
   const Class classes[] = {
       {"str_multiselect", {{32769, {}}}},
       {"w_multiselect",
@@ -287,15 +312,32 @@ TEST_F(MultiSelectModule, ClassTablesHaveTheDocumentedLayout) {
 
 TEST_F(MultiSelectModule, TickListsDeclareTheirThreePositions) {
   using qf::rt::Value;
-  struct Place { const char* field; const char* x; };
-  struct List { const char* object; std::vector<Place> places; bool filler_boxes_hidden; };
+  struct Place {
+    const char* field;
+    const char* x;
+  };
+  struct List {
+    const char* object;
+    std::vector<Place> places;
+    bool filler_boxes_hidden;
+  };
   const List lists[] = {
       {"d_multiselect",
-       {{"tno_1", "18"}, {"tno_2", "805"}, {"tno_3", "1582"}, {"tname_1", "110"}, {"tname_2", "896"}, {"tname_3", "1673"}},
+       {{"tno_1", "18"},
+        {"tno_2", "805"},
+        {"tno_3", "1582"},
+        {"tname_1", "110"},
+        {"tname_2", "896"},
+        {"tname_3", "1673"}},
        true},
       // the floor list hides its filler boxes at run time, not by declaration
       {"d_multiselect_floor",
-       {{"tno_1", "18"}, {"tno_2", "695"}, {"tno_3", "1371"}, {"tname_1", "110"}, {"tname_2", "786"}, {"tname_3", "1463"}},
+       {{"tno_1", "18"},
+        {"tno_2", "695"},
+        {"tno_3", "1371"},
+        {"tname_1", "110"},
+        {"tname_2", "786"},
+        {"tname_3", "1463"}},
        false},
   };
   for (const List& l : lists) {

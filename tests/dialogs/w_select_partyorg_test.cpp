@@ -51,8 +51,10 @@ TEST_P(SelectPartyOrg, CloseValues) {
   const Case cases[] = {
       {"chosen", {"select:dw_1:orgname:第一党支部", "click:cb_ok"}, {}, "001"},
       {"code with blanks is trimmed", {"select:dw_1:orgname:离退休党支部", "click:cb_ok"}, {}, "07"},
-      {"nothing chosen reminds and stays open", {"click:cb_ok", "select:dw_1:orgname:第一党支部", "click:cb_ok"},
-       {remind}, "001"},
+      {"nothing chosen reminds and stays open",
+       {"click:cb_ok", "select:dw_1:orgname:第一党支部", "click:cb_ok"},
+       {remind},
+       "001"},
       {"cancel discards a choice", {"select:dw_1:orgname:第一党支部", "click:cb_cancel"}, {}, ""},
       {"cancel right away", {"click:cb_cancel"}, {}, ""},
   };

@@ -17,7 +17,8 @@ int64_t age_today(int y, int m, int d) {
   const auto now = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
   int64_t age = static_cast<int>(now.year()) - y;
   if (static_cast<unsigned>(now.month()) < static_cast<unsigned>(m) ||
-      (static_cast<unsigned>(now.month()) == static_cast<unsigned>(m) && static_cast<unsigned>(now.day()) < static_cast<unsigned>(d)))
+      (static_cast<unsigned>(now.month()) == static_cast<unsigned>(m) &&
+       static_cast<unsigned>(now.day()) < static_cast<unsigned>(d)))
     --age;
   return age;
 }
@@ -37,23 +38,30 @@ class SelectPerson : public qf::test::EngineTest {
   }
   static inline qf::test::SharedDatabases databases_{[](const qf::test::TestDatabase& database) {
     qf::test::make_person_db(database.location(), {
-        {.personno = "P001", .name = "王秀英"},
-        {.personno = "P002", .name = "王秀兰", .isdeath = "1"},
-        {.personno = "P003", .name = "王秀芳", .issave = "1"},
-        {.personno = "P004", .name = "王秀珍", .birthdate = std::nullopt, .stature = std::nullopt,
-         .prepare2 = std::nullopt, .has_company = false},
-        {.personno = "P005", .name = "王秀云", .has_other_info = false},
-        {.personno = "P006", .name = "李明", .sex = "2"},
-        {.personno = "P007", .name = "张伟"},
-    });
+                                                      {.personno = "P001", .name = "王秀英"},
+                                                      {.personno = "P002", .name = "王秀兰", .isdeath = "1"},
+                                                      {.personno = "P003", .name = "王秀芳", .issave = "1"},
+                                                      {.personno = "P004",
+                                                       .name = "王秀珍",
+                                                       .birthdate = std::nullopt,
+                                                       .stature = std::nullopt,
+                                                       .prepare2 = std::nullopt,
+                                                       .has_company = false},
+                                                      {.personno = "P005", .name = "王秀云", .has_other_info = false},
+                                                      {.personno = "P006", .name = "李明", .sex = "2"},
+                                                      {.personno = "P007", .name = "张伟"},
+                                                  });
   }};
 };
 
 TEST_P(SelectPerson, ListsLivingPersonsWhoseNameContainsTheText) {
-  struct Case { std::string search; std::vector<std::string> persons; };
+  struct Case {
+    std::string search;
+    std::vector<std::string> persons;
+  };
   const Case cases[] = {
-      {"王秀", {"P001", "P004"}},          // dead, set aside and without further attributes are left out
-      {"秀英", {"P001"}},                  // anywhere in the name
+      {"王秀", {"P001", "P004"}},              // dead, set aside and without further attributes are left out
+      {"秀英", {"P001"}},                      // anywhere in the name
       {"", {"P001", "P004", "P006", "P007"}},  // empty text: everybody listed
   };
   for (const Case& c : cases) {
@@ -71,20 +79,27 @@ TEST_P(SelectPerson, ListsLivingPersonsWhoseNameContainsTheText) {
 TEST_P(SelectPerson, EnterHandsBackTheRequestedColumnsConvertedByType) {
   auto out = pick({"--parm", "王秀英,personno,personname,birthdate,age,stature,prepare2,sex", "key:dw_1:Enter"});
   ASSERT_EQ(out.status, 0) << out.err;
-  ASSERT_EQ(out.kinds(), (std::vector<std::string>{"status", "status", "wf_setvalue", "close"})) << Json(out.events).dump();
+  ASSERT_EQ(out.kinds(), (std::vector<std::string>{"status", "status", "wf_setvalue", "close"}))
+      << Json(out.events).dump();
   const Json back = out.of("wf_setvalue")[0];
-  EXPECT_EQ(back["columns"], Json({"王秀英", "personno", "personname", "birthdate", "age", "stature", "prepare2", "sex"}));
-  EXPECT_EQ(back["values"], Json({"", "P001", "王秀英", "1980-05-17", std::to_string(age_today(1980, 5, 17)), "170",
-                                  "12.5", "1"}));
+  EXPECT_EQ(back["columns"],
+            Json({"王秀英", "personno", "personname", "birthdate", "age", "stature", "prepare2", "sex"}));
+  EXPECT_EQ(back["values"],
+            Json({"", "P001", "王秀英", "1980-05-17", std::to_string(age_today(1980, 5, 17)), "170", "12.5", "1"}));
   EXPECT_EQ(back["first"], 2);
   EXPECT_EQ(out.of("close")[0]["value"], 1);
 }
 
 TEST_P(SelectPerson, HandBackEdgeCases) {
-  struct Case { std::string parm; Json columns; Json values; };
+  struct Case {
+    std::string parm;
+    Json columns;
+    Json values;
+  };
   const Case cases[] = {
       // null items (no birth date, no age, no work-unit row) come back null
-      {"王秀珍,personno,birthdate,age,compname,stature", {"王秀珍", "personno", "birthdate", "age", "compname", "stature"},
+      {"王秀珍,personno,birthdate,age,compname,stature",
+       {"王秀珍", "personno", "birthdate", "age", "compname", "stature"},
        {"", "P004", nullptr, nullptr, nullptr, nullptr}},
       // an unknown column leaves its slot as it was
       {"王秀英,personno,nosuch,personname", {"王秀英", "personno", "nosuch", "personname"}, {"", "P001", "", "王秀英"}},
@@ -103,17 +118,23 @@ TEST_P(SelectPerson, HandBackEdgeCases) {
 }
 
 TEST_P(SelectPerson, RefusalsAndNotFound) {
-  const Json quote{{"event", "messagebox"}, {"title", "提示"}, {"text", "名称中不能包含单引号,请重新修改名称"}, {"answer", 1}};
-  const Json none{{"event", "messagebox"}, {"title", "提示信息"},
-                  {"text", "没有找到符合条件的人。请先在个人信息或社区相关人员中录入此人。"}, {"answer", 1}};
+  const Json quote{
+      {"event", "messagebox"}, {"title", "提示"}, {"text", "名称中不能包含单引号,请重新修改名称"}, {"answer", 1}};
+  const Json none{{"event", "messagebox"},
+                  {"title", "提示信息"},
+                  {"text", "没有找到符合条件的人。请先在个人信息或社区相关人员中录入此人。"},
+                  {"answer", 1}};
   const Json closed0{{"event", "close"}, {"window", "w_selectperson"}, {"value", 0}};
-  struct Case { std::string parm; std::vector<Json> events; };
+  struct Case {
+    std::string parm;
+    std::vector<Json> events;
+  };
   const Case cases[] = {
       {"O'Neil,personno", {quote, closed0}},
       {"O'Neil,personno,0", {quote, closed0}},  // the quote message is never suppressed
       {"无此人,personno", {none, closed0}},
-      {"无此人,personno,0", {closed0}},          // ",0": no not-found message
-      {"王秀兰,personno", {none, closed0}},      // dead
+      {"无此人,personno,0", {closed0}},      // ",0": no not-found message
+      {"王秀兰,personno", {none, closed0}},  // dead
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parm);
@@ -145,10 +166,10 @@ TEST_P(SelectPerson, ArrowKeysMoveTheHighlightAndTheStatusLine) {
 }
 
 TEST_P(SelectPerson, HeaderDoubleClickTogglesTheSortInPinyinOrder) {
-  auto out = pick({"--parm", ",personno", "dblclick:dw_1:personname_t", "dump:dw_1:personname",
-                   "dblclick:dw_1:personname_t", "dump:dw_1:personname", "dblclick:dw_1:personname_t",
-                   "dump:dw_1:personname", "dblclick:dw_1:rowno_t", "dump:dw_1:rowno,personname",
-                   "dblclick:dw_1:row:2", "dump:dw_1:personname"});
+  auto out =
+      pick({"--parm", ",personno", "dblclick:dw_1:personname_t", "dump:dw_1:personname", "dblclick:dw_1:personname_t",
+            "dump:dw_1:personname", "dblclick:dw_1:personname_t", "dump:dw_1:personname", "dblclick:dw_1:rowno_t",
+            "dump:dw_1:rowno,personname", "dblclick:dw_1:row:2", "dump:dw_1:personname"});
   ASSERT_EQ(out.status, 0) << out.err;
   auto dumps = out.of("rows");
   ASSERT_EQ(dumps.size(), 5u);
@@ -174,7 +195,11 @@ TEST_P(SelectPerson, OpenerWithoutSetValueLeavesTheDialogOpen) {
 }
 
 TEST_P(SelectPerson, BadCommandLines) {
-  struct Case { std::vector<std::string> args; int status; std::string message; };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
   const Case cases[] = {
       {{"--parm", "王,personno", "wiggle:dw_1"}, 2, "unknown action 'wiggle:dw_1'"},
       {{"--parm", "王,personno", "key:dw_1:F13"}, 2, "unknown key 'F13'"},
@@ -195,8 +220,9 @@ TEST_P(SelectPerson, BadCommandLines) {
   auto missing = run(on_sqlite() ? "/nonexistent-dir/missing.db" : "postgresql://desk:s3cret@127.0.0.1:1/community",
                      {"w_selectperson"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find(on_sqlite() ? "database not found" : "cannot open database: Cannot connect to the database "
-                                                                  "server at postgresql://desk:***@127.0.0.1:1/community"),
+  EXPECT_NE(missing.err.find(on_sqlite() ? "database not found"
+                                         : "cannot open database: Cannot connect to the database "
+                                           "server at postgresql://desk:***@127.0.0.1:1/community"),
             std::string::npos)
       << missing.err;
   EXPECT_TRUE(missing.events.empty());

@@ -18,7 +18,10 @@ using qf::ui::DataWindowModel;
 // Collects the model tester's complaints (it reports through qWarning in this mode).
 class TesterMessages {
  public:
-  TesterMessages() { previous_ = qInstallMessageHandler(&TesterMessages::handle); messages().clear(); }
+  TesterMessages() {
+    previous_ = qInstallMessageHandler(&TesterMessages::handle);
+    messages().clear();
+  }
   ~TesterMessages() { qInstallMessageHandler(previous_); }
   static QStringList& messages() {
     static QStringList m;
@@ -65,11 +68,14 @@ class PersonModel : public ::testing::Test {
 TEST_F(PersonModel, ColumnsFollowTheLayout) {
   // rowno and the 62 placed columns, left to right, widths in layout units.
   ASSERT_EQ(model.columnCount(), 63);
-  struct Case { int column; const char* header; int width; };
+  struct Case {
+    int column;
+    const char* header;
+    int width;
+  };
   const Case cases[] = {
-      {0, "序号", 197}, {1, "角色与关系", 338}, {2, "姓名", 288}, {3, "与户主关系", 338},
-      {4, "证件号码", 535}, {5, "性别", 151}, {6, "出生日期", 306}, {7, "年龄", 137},
-      {62, "是否现役军人家属", 494},
+      {0, "序号", 197}, {1, "角色与关系", 338}, {2, "姓名", 288}, {3, "与户主关系", 338},        {4, "证件号码", 535},
+      {5, "性别", 151}, {6, "出生日期", 306},   {7, "年龄", 137}, {62, "是否现役军人家属", 494},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
@@ -87,14 +93,22 @@ TEST_F(PersonModel, CellsShowWhatTheCodesMean) {
   ASSERT_TRUE(dw.setsort("personno A") == 1 && dw.sort() == 1);
   model.reset_rows();
   dw.setitem(1, "isvolunteer", Value("1"));
-  struct Case { int64_t row; const char* header; const char* shown; };
+  struct Case {
+    int64_t row;
+    const char* header;
+    const char* shown;
+  };
   const Case cases[] = {
-      {1, "序号", "1"},          {3, "序号", "3"},               // rowno: the row's number
-      {1, "性别", "男"},          {3, "性别", "女"},               // drop-down: tname for the stored tcode
-      {1, "角色与关系", "户籍人口"},                                // ddww_ge_rolerelation '01'
-      {1, "是否社区志愿者", "是"}, {2, "是否社区志愿者", "否"},      // value list 是/否
-      {1, "出生日期", "1980-05-17"}, {4, "出生日期", ""},           // a null date is blank
-      {4, "服务处所（现/原工作单位）", ""},                            // no work unit: empty
+      {1, "序号", "1"},
+      {3, "序号", "3"},  // rowno: the row's number
+      {1, "性别", "男"},
+      {3, "性别", "女"},              // drop-down: tname for the stored tcode
+      {1, "角色与关系", "户籍人口"},  // ddww_ge_rolerelation '01'
+      {1, "是否社区志愿者", "是"},
+      {2, "是否社区志愿者", "否"},  // value list 是/否
+      {1, "出生日期", "1980-05-17"},
+      {4, "出生日期", ""},                   // a null date is blank
+      {4, "服务处所（现/原工作单位）", ""},  // no work unit: empty
       {1, "身高（厘米）", "170"},
   };
   for (const Case& c : cases) {
@@ -172,7 +186,8 @@ qf::rt::DataObjectDef nup_object() {
   tcode.name = "tcode";
   d.columns = {tcode, tno, tname};
   for (int i = 1; i <= 7; ++i)
-    d.stored_rows.push_back({Value("C" + std::to_string(i)), Value(i == 2 ? "1" : "0"), Value("第" + std::to_string(i) + "项")});
+    d.stored_rows.push_back(
+        {Value("C" + std::to_string(i)), Value(i == 2 ? "1" : "0"), Value("第" + std::to_string(i) + "项")});
   return d;
 }
 
@@ -188,7 +203,10 @@ TEST(NUpModel, RowsSitSideBySideWithCheckBoxes) {
   EXPECT_EQ(model.rows_per_line(), 3);
   EXPECT_EQ(model.rowCount(), 3);     // 7 rows: 3 + 3 + 1
   EXPECT_EQ(model.columnCount(), 6);  // (tno, tname) three times; tcode has no place
-  struct Case { int line, column; int64_t row; };
+  struct Case {
+    int line, column;
+    int64_t row;
+  };
   const Case cases[] = {{0, 0, 1}, {0, 3, 2}, {1, 5, 6}, {2, 0, 7}, {2, 2, 0}, {2, 5, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.line) + "," + std::to_string(c.column));

@@ -220,8 +220,9 @@ TEST(FreeFormPicker, TheDropDownChoosesThePartyOrganisation) {
   qf::test::GuiRuntime g;
   {
     auto conn = qf::rt::db::open(g.dir.file("persons.db"));
-    conn->execute("INSERT INTO tc_pe_partyorg (commno, orgno, orgname) VALUES ('110105001001', '001', '幸福里党支部'), "
-                  "('110105001001', '002', '幸福里第二党支部')");
+    conn->execute(
+        "INSERT INTO tc_pe_partyorg (commno, orgno, orgname) VALUES ('110105001001', '001', '幸福里党支部'), "
+        "('110105001001', '002', '幸福里第二党支部')");
   }
   const std::string value = g.open("w_select_partyorg", "", [](qf::ui::WindowView* view) {
     auto* form = qobject_cast<qf::ui::FreeFormView*>(view->widget_of("dw_1"));

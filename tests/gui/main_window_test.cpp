@@ -86,7 +86,8 @@ TEST(MainWindow, OpensARecordDialogWithItsJson) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->window()->class_name(), "w_multiselect");
     EXPECT_GT(v->grid_of("dw_multiselect")->model()->rowCount(), 0);
-    const qf::rt::DataWindow& dw = static_cast<qf::rt::DataWindowControl*>(v->window()->find_control("dw_multiselect"))->dw();
+    const qf::rt::DataWindow& dw =
+        static_cast<qf::rt::DataWindowControl*>(v->window()->find_control("dw_multiselect"))->dw();
     listed = static_cast<int>(dw.rowcount());
     for (int64_t r = 1; r <= dw.rowcount(); ++r)
       if (dw.getitem(r, "tno").value_or(qf::rt::Value()).to_text() == "1")
@@ -108,8 +109,10 @@ TEST(MainWindow, ARecordThatClosesADialogIsShownWithItsFields) {
     auto conn = qf::rt::db::open(g.dir.file("persons.db"));
     conn->execute(
         "INSERT INTO tc_ge_houseinfo (houseno, commno, buildingno, unitno, unitname, floorno, roomno) VALUES "
-        "('01-1-101', '110105001001', 1, 1, '一单元', 1, '101'), ('01-1-201', '110105001001', 1, 1, '一单元', 2, '201'), "
-        "('01-2-101', '110105001001', 1, 2, '二单元', 1, '101'), ('01-2-201', '110105001001', 1, 2, '二单元', 2, '201'), "
+        "('01-1-101', '110105001001', 1, 1, '一单元', 1, '101'), ('01-1-201', '110105001001', 1, 1, '一单元', 2, "
+        "'201'), "
+        "('01-2-101', '110105001001', 1, 2, '二单元', 1, '101'), ('01-2-201', '110105001001', 1, 2, '二单元', 2, "
+        "'201'), "
         "('02-1-101', '110105001001', 2, 1, '一单元', 1, '101')");
   }
   qf::app::MainWindow main(g.rt, g.services, QStringLiteral("persons.db"));
@@ -120,7 +123,8 @@ TEST(MainWindow, ARecordThatClosesADialogIsShownWithItsFields) {
   QTimer::singleShot(0, [] {
     auto* v = qobject_cast<qf::ui::WindowView*>(QApplication::activeModalWidget());
     ASSERT_NE(v, nullptr);
-    const qf::rt::DataWindow& dw = static_cast<qf::rt::DataWindowControl*>(v->window()->find_control("dw_multiselect"))->dw();
+    const qf::rt::DataWindow& dw =
+        static_cast<qf::rt::DataWindowControl*>(v->window()->find_control("dw_multiselect"))->dw();
     for (int64_t r = 1; r <= dw.rowcount(); ++r) {
       const qf::rt::Value name = dw.getitem(r, "tname").value_or(qf::rt::Value());
       if (name.is_null()) continue;  // filler rows
@@ -130,8 +134,9 @@ TEST(MainWindow, ARecordThatClosesADialogIsShownWithItsFields) {
     QTest::mouseClick(v->widget_of("p_ok"), Qt::LeftButton);
   });
   main.open_selected();
-  EXPECT_EQ(names, QStringList({QStringLiteral("1一单元"), QStringLiteral("1一单元1层"), QStringLiteral("1一单元2层"),
-                                QStringLiteral("2二单元"), QStringLiteral("2二单元1层"), QStringLiteral("2二单元2层")}));
+  EXPECT_EQ(names,
+            QStringList({QStringLiteral("1一单元"), QStringLiteral("1一单元1层"), QStringLiteral("1一单元2层"),
+                         QStringLiteral("2二单元"), QStringLiteral("2二单元1层"), QStringLiteral("2二单元2层")}));
   EXPECT_EQ(ticked, QStringList({QStringLiteral("2二单元")}));
   EXPECT_EQ(main.close_value_label()->text(),
             QStringLiteral("关闭值：{b_group=（空）, s_dw=（空）, s_filter=2$0, s_str=2二单元, s_title=（空）}"));
@@ -249,7 +254,8 @@ TEST(MainWindow, ABadRecordParameterWarnsInsteadOfOpening) {
   const Case cases[] = {
       {"w_multiselect", R"({"s_dw":"dddw_gb_polity",)", "is not JSON"},
       {"w_multiselect", R"(["dddw_gb_polity"])", "takes a JSON object"},
-      {"w_multiselect", R"({"s_dw":"dddw_gb_polity","b_group":"no"})", "b_group of str_multiselect takes true or false"},
+      {"w_multiselect", R"({"s_dw":"dddw_gb_polity","b_group":"no"})",
+       "b_group of str_multiselect takes true or false"},
       {"w_multiselect", R"({"s_dw":"dddw_gb_polity","dataobject":"d_partymember_select"})", "no kind of parameter"},
       {"w_multiperson_select", R"({"dataobject":"d_nosuchlist"})", "unknown data object d_nosuchlist"},
       {"w_multiselect_person", R"({"ls_data":"王","list":"d_nosuchlist"})", "unknown list object d_nosuchlist"},

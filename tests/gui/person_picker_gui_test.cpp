@@ -170,7 +170,8 @@ TEST(PersonPickerGui, NothingFoundShowsTheMessageBoxAndClosesWithZero) {
     text = box->text();
     QTest::keyClick(box, Qt::Key_Return);
   });
-  std::optional<qf::rt::Argument> v = g.rt.open_modal(kPicker, qf::rt::Argument::of(qf::rt::Value("无此人,personno")), g.opener);
+  std::optional<qf::rt::Argument> v =
+      g.rt.open_modal(kPicker, qf::rt::Argument::of(qf::rt::Value("无此人,personno")), g.opener);
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(v->value.to_text(), "0");
   EXPECT_EQ(title, QStringLiteral("提示信息"));
@@ -211,8 +212,16 @@ TEST(PersonPickerGui, ChineseTextsRenderAsGlyphs) {
 TEST(PersonPickerGui, ScreenshotRunKeepsTheJsonOutput) {
   qf::test::TempDir dir;
   qf::test::make_person_db(dir.file("p.db"), qf::test::gui_persons());
-  const QStringList args = {"run", "--db", QString::fromStdString(dir.file("p.db")), "--module", QF_MODULE_PATH,
-                            kPicker, "--parm", "王,personno,personname", "key:dw_1:Down", "key:dw_1:Enter"};
+  const QStringList args = {"run",
+                            "--db",
+                            QString::fromStdString(dir.file("p.db")),
+                            "--module",
+                            QF_MODULE_PATH,
+                            kPicker,
+                            "--parm",
+                            "王,personno,personname",
+                            "key:dw_1:Down",
+                            "key:dw_1:Enter"};
   auto run = [](const QStringList& a) {
     QProcess p;
     p.start(QF_PROGRAM_PATH, a);

@@ -40,7 +40,14 @@ const BoxSeen& answer_next_box(Qt::Key key) {
 
 TEST(MessageBoxes, AnswersAreButtonNumbersInOrder) {
   qf::test::GuiRuntime g;
-  struct Case { Buttons kind; int default_button; Qt::Key key; int answer; int buttons; const char* default_text; };
+  struct Case {
+    Buttons kind;
+    int default_button;
+    Qt::Key key;
+    int answer;
+    int buttons;
+    const char* default_text;
+  };
   const Case cases[] = {
       {Buttons::Ok, 1, Qt::Key_Return, 1, 1, "确定"},
       {Buttons::Ok, 1, Qt::Key_Escape, 1, 1, "确定"},
@@ -79,9 +86,9 @@ TEST(MessageBoxes, ShowTitleAndTextAsGiven) {
 }
 
 TEST(Pictures, NamesResolveWhateverTheirCaseAndSlashes) {
-  const char* known[] = {"bmp\\cb_ok.bmp",   "BMP\\cb_cancel.bmp", "bmp\\cb_all.bmp",    "bmp\\cb_none.bmp",
-                         "bmp\\cb_exit.bmp", "bmp\\cb_help.bmp",   "bmp\\cb_roll.bmp",   "bmp\\cb_save.bmp",
-                         "bmp\\subscribe.ico", "bmp\\maintab.ico", "AppIcon!",           "bmp/CB_OK.BMP",
+  const char* known[] = {"bmp\\cb_ok.bmp",     "BMP\\cb_cancel.bmp", "bmp\\cb_all.bmp",  "bmp\\cb_none.bmp",
+                         "bmp\\cb_exit.bmp",   "bmp\\cb_help.bmp",   "bmp\\cb_roll.bmp", "bmp\\cb_save.bmp",
+                         "bmp\\subscribe.ico", "bmp\\maintab.ico",   "AppIcon!",         "bmp/CB_OK.BMP",
                          " Bmp\\Cb_Save.Bmp ", "maintab.ico" /* a bare file name: the window icon */};
   for (const char* name : known) {
     SCOPED_TRACE(name);
@@ -106,7 +113,8 @@ TEST(Fonts, NamedFacesMapToAFontWithChineseGlyphs) {
   for (const char* face : {"宋体", "黑体", "Arial", "MS Sans Serif", ""}) {
     SCOPED_TRACE(face);
     const QString family = qf::ui::family_for(face);
-    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)) << family.toStdString();
+    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese))
+        << family.toStdString();
   }
   const QFont header = qf::ui::font_for(qf::rt::FontDef{"宋体", -9, 700, 134});
   EXPECT_EQ(header.pointSize(), 9);
@@ -114,7 +122,10 @@ TEST(Fonts, NamedFacesMapToAFontWithChineseGlyphs) {
 }
 
 TEST(Help, TopicsOpenTheirPages) {
-  struct Case { const char* topic; const char* page; };
+  struct Case {
+    const char* topic;
+    const char* page;
+  };
   const Case cases[] = {{"系统参数维护", "qrc:/help/globalparm.html"},
                         {"人员选择", "qrc:/help/selectperson.html"},
                         {"", "qrc:/help/index.html"},

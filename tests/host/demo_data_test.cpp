@@ -50,7 +50,10 @@ class ResultSink final : public rt::db::RowSink {
   void cell_text(int, std::string_view t) override { row_.emplace_back(t); }
   void cell_long(int, int64_t v) override { row_.emplace_back(v); }
   void cell_double(int, double v) override { row_.emplace_back(v); }
-  void end_row() override { r_.rows.push_back(std::move(row_)); row_.clear(); }
+  void end_row() override {
+    r_.rows.push_back(std::move(row_));
+    row_.clear();
+  }
 
  private:
   Result& r_;
@@ -84,10 +87,12 @@ std::string dump(rt::db::Connection& conn, bool everything = false) {
       "SELECT * FROM tc_ge_personinfo ORDER BY personno", "SELECT * FROM tc_ge_company ORDER BY personno",
       "SELECT * FROM tc_ge_personotherinfo ORDER BY personno", "SELECT * FROM tc_ge_rpr ORDER BY rprno"};
   if (everything)
-    queries.insert(queries.end(), {"SELECT * FROM tc_codes ORDER BY codetype, tcode", "SELECT * FROM tc_og_company ORDER BY compno",
-                                   "SELECT * FROM tc_ge_building ORDER BY buildingno", "SELECT * FROM tc_ge_houseinfo ORDER BY houseno",
-                                   "SELECT * FROM tc_pe_partyorg ORDER BY orgno", "SELECT * FROM tc_pe_partymember ORDER BY personno",
-                                   "SELECT * FROM ts_globalparm ORDER BY parmid"});
+    queries.insert(
+        queries.end(),
+        {"SELECT * FROM tc_codes ORDER BY codetype, tcode", "SELECT * FROM tc_og_company ORDER BY compno",
+         "SELECT * FROM tc_ge_building ORDER BY buildingno", "SELECT * FROM tc_ge_houseinfo ORDER BY houseno",
+         "SELECT * FROM tc_pe_partyorg ORDER BY orgno", "SELECT * FROM tc_pe_partymember ORDER BY personno",
+         "SELECT * FROM ts_globalparm ORDER BY parmid"});
   std::string out;
   for (const std::string& sql : queries) {
     Result r = run(conn, sql);
@@ -148,8 +153,10 @@ TEST_P(DemoSeed, SameCountGivesSameRows) {
   auto c = dc.open();
   create_schema(*c);
   seed_demo(*c, 1600);
-  Result first = run(*a, "SELECT * FROM tc_ge_personinfo WHERE personno <= '110105001001000000001000' ORDER BY personno");
-  Result same = run(*c, "SELECT * FROM tc_ge_personinfo WHERE personno <= '110105001001000000001000' ORDER BY personno");
+  Result first =
+      run(*a, "SELECT * FROM tc_ge_personinfo WHERE personno <= '110105001001000000001000' ORDER BY personno");
+  Result same =
+      run(*c, "SELECT * FROM tc_ge_personinfo WHERE personno <= '110105001001000000001000' ORDER BY personno");
   ASSERT_EQ(first.rows.size(), 1000u);
   ASSERT_EQ(same.rows.size(), 1000u);
   for (size_t i = 0; i < first.rows.size(); ++i)
@@ -220,19 +227,19 @@ class SchemaFunctions : public test::EngineTest {
 TEST_P(SchemaFunctions, PersonAgeInWholeYears) {
   struct Case {
     Value on, birth;
-    const char* age;  // "null" for a null result, "error" for a refused statement
+    const char* age;               // "null" for a null result, "error" for a refused statement
     const char* pg_age = nullptr;  // where PostgreSQL differs
   };
   const std::vector<Case> cases = {
-      {Value("2024-06-30"), Value("1980-06-30"), "44"},            // birthday today
-      {Value("2024-06-29"), Value("1980-06-30"), "43"},            // birthday tomorrow
-      {Value("2024-01-01"), Value("1980-12-31"), "43"},            // year end
-      {Value("2023-02-28"), Value("2000-02-29"), "22"},            // leap-day birthday not reached
-      {Value("2023-03-01"), Value("2000-02-29"), "23"},            // ... reached
+      {Value("2024-06-30"), Value("1980-06-30"), "44"},  // birthday today
+      {Value("2024-06-29"), Value("1980-06-30"), "43"},  // birthday tomorrow
+      {Value("2024-01-01"), Value("1980-12-31"), "43"},  // year end
+      {Value("2023-02-28"), Value("2000-02-29"), "22"},  // leap-day birthday not reached
+      {Value("2023-03-01"), Value("2000-02-29"), "23"},  // ... reached
       {Value("2024-02-29"), Value("2000-02-29"), "24"},
       {Value("2024-06-30"), Value("2024-06-30"), "0"},
       {Value(rt::Date::from_ymd(2024, 6, 30)), Value(rt::Date::from_ymd(1990, 7, 1)), "33"},  // date values
-      {Value("2024-06-30 08:15:00"), Value("1990-07-01"), "33"},   // a timestamp's date part
+      {Value("2024-06-30 08:15:00"), Value("1990-07-01"), "33"},                              // a timestamp's date part
       {Value("2024-06-30"), Value(), "null"},
       {Value(), Value("1980-06-30"), "null"},
       {Value("2024-06-30"), Value("1980-13-01"), "null", "error"},  // not a date
@@ -310,11 +317,20 @@ TEST_P(DemoDatabase, ProportionsAndNullsAsIntended) {
   const std::vector<Case> cases = {
       {"dead", "SELECT count(*) FROM tc_ge_personinfo WHERE isdeath = '1'", 0.01, 0.035},
       {"set aside", "SELECT count(*) FROM tc_ge_personinfo WHERE issave = '1'", 0.004, 0.02},
-      {"no work unit", "SELECT count(*) FROM tc_ge_personinfo p WHERE NOT EXISTS (SELECT 1 FROM tc_ge_company c WHERE c.personno = p.personno)", 0.06, 0.16},
-      {"no other info", "SELECT count(*) FROM tc_ge_personinfo p WHERE NOT EXISTS (SELECT 1 FROM tc_ge_personotherinfo o WHERE o.personno = p.personno)", 0.015, 0.05},
+      {"no work unit",
+       "SELECT count(*) FROM tc_ge_personinfo p WHERE NOT EXISTS (SELECT 1 FROM tc_ge_company c WHERE c.personno = "
+       "p.personno)",
+       0.06, 0.16},
+      {"no other info",
+       "SELECT count(*) FROM tc_ge_personinfo p WHERE NOT EXISTS (SELECT 1 FROM tc_ge_personotherinfo o WHERE "
+       "o.personno = p.personno)",
+       0.015, 0.05},
       {"no birth date", "SELECT count(*) FROM tc_ge_personinfo WHERE birthdate IS NULL", 0.0005, 0.01},
       {"e-mail", "SELECT count(*) FROM tc_ge_personinfo WHERE personemail IS NOT NULL", 0.03, 0.2},
-      {"two-character surname", "SELECT count(*) FROM tc_ge_personinfo WHERE substr(personname, 1, 2) IN ('欧阳','司马','上官','诸葛','东方','皇甫','慕容','令狐')", 0.0, 0.01},
+      {"two-character surname",
+       "SELECT count(*) FROM tc_ge_personinfo WHERE substr(personname, 1, 2) IN "
+       "('欧阳','司马','上官','诸葛','东方','皇甫','慕容','令狐')",
+       0.0, 0.01},
       {"surname 王", "SELECT count(*) FROM tc_ge_personinfo WHERE personname LIKE '王%'", 0.05, 0.1},
   };
   for (const Case& c : cases) {
@@ -416,23 +432,26 @@ TEST_P(DemoDatabase, SmallSetsForTheOtherPickers) {
   EXPECT_EQ(value[3], "每个月末");
   EXPECT_EQ(value[6], "5");
   EXPECT_EQ(value[101], "否");
-  for (int64_t id : {2, 5, 7, 8, 9, 10, 11, 15, 20, 101})
-    EXPECT_TRUE(value[id] == "是" || value[id] == "否") << id;
+  for (int64_t id : {2, 5, 7, 8, 9, 10, 11, 15, 20, 101}) EXPECT_TRUE(value[id] == "是" || value[id] == "否") << id;
   EXPECT_EQ(value[8], value[9]);
   EXPECT_EQ(value[8], value[10]);
 
   EXPECT_GT(scalar(db(), "SELECT count(*) FROM tc_og_company WHERE compname LIKE '%北京%'"), 3);
   EXPECT_GT(scalar(db(), "SELECT count(*) FROM tc_pe_partyorg"), 1);
-  EXPECT_GT(scalar(db(), "SELECT count(*) FROM tc_pe_partymember m JOIN tc_ge_personinfo p ON p.personno = m.personno "
-                         "AND p.personname = m.personname"), 10);
+  EXPECT_GT(scalar(db(),
+                   "SELECT count(*) FROM tc_pe_partymember m JOIN tc_ge_personinfo p ON p.personno = m.personno "
+                   "AND p.personname = m.personname"),
+            10);
   // Buildings with several units and floors, some units without a name (null or empty).
   EXPECT_GT(scalar(db(), "SELECT count(DISTINCT buildingno || '-' || unitno) FROM tc_ge_houseinfo"), 5);
   EXPECT_GT(scalar(db(), "SELECT max(floorno) FROM tc_ge_houseinfo"), 5);
   EXPECT_GT(scalar(db(), "SELECT count(*) FROM tc_ge_houseinfo WHERE unitname IS NULL"), 0);
   EXPECT_GT(scalar(db(), "SELECT count(*) FROM tc_ge_houseinfo WHERE unitname = ''"), 0);
   EXPECT_GT(scalar(db(), "SELECT count(*) FROM tc_ge_houseinfo WHERE unitname <> ''"), 0);
-  EXPECT_EQ(scalar(db(), "SELECT count(*) FROM tc_ge_houseinfo h LEFT JOIN tc_ge_building b ON b.buildingno = h.buildingno "
-                         "WHERE b.buildingno IS NULL"), 0);
+  EXPECT_EQ(scalar(db(),
+                   "SELECT count(*) FROM tc_ge_houseinfo h LEFT JOIN tc_ge_building b ON b.buildingno = h.buildingno "
+                   "WHERE b.buildingno IS NULL"),
+            0);
 }
 
 TEST_P(DemoDatabase, PersonListJoinsAsDeclared) {
@@ -450,14 +469,16 @@ TEST_P(DemoDatabase, PersonListJoinsAsDeclared) {
   for (const auto& row : r.rows) by_no[row[personno].str()] = &row;
 
   // A person without a work-unit row is listed with empty work-unit columns.
-  Result no_unit = run(db(),
-                       "SELECT p.personno FROM tc_ge_personinfo p JOIN tc_ge_personotherinfo o ON o.personno = p.personno "
-                       "WHERE NOT EXISTS (SELECT 1 FROM tc_ge_company c WHERE c.personno = p.personno) LIMIT 5");
+  Result no_unit =
+      run(db(),
+          "SELECT p.personno FROM tc_ge_personinfo p JOIN tc_ge_personotherinfo o ON o.personno = p.personno "
+          "WHERE NOT EXISTS (SELECT 1 FROM tc_ge_company c WHERE c.personno = p.personno) LIMIT 5");
   ASSERT_FALSE(no_unit.rows.empty());
   for (const auto& person : no_unit.rows) {
     auto it = by_no.find(person[0].str());
     ASSERT_NE(it, by_no.end()) << person[0].str();
-    for (const char* col : {"compname", "startworkdate", "compkind", "industry", "position", "postlevel", "specialpost"})
+    for (const char* col :
+         {"compname", "startworkdate", "compkind", "industry", "position", "postlevel", "specialpost"})
       EXPECT_TRUE(it->second->at(r.column(col)).is_null()) << col;
     EXPECT_FALSE(it->second->at(r.column("isvolunteer")).is_null());
   }
@@ -489,8 +510,9 @@ TEST_P(DemoDatabase, PickerConditionsAppendToThePersonList) {
                           "  AND IsDeath <> '1' AND TC_GE_PersonInfo.IsSave<>'1' AND PersonName Like '%王%'";
   Result r = run(db(), sql);
   EXPECT_EQ(static_cast<int64_t>(r.rows.size()),
-            scalar(db(), "SELECT count(*) FROM tc_ge_personinfo p JOIN tc_ge_personotherinfo o ON o.personno = p.personno "
-                         "WHERE p.isdeath <> '1' AND p.issave <> '1' AND p.personname LIKE '%王%'"));
+            scalar(db(),
+                   "SELECT count(*) FROM tc_ge_personinfo p JOIN tc_ge_personotherinfo o ON o.personno = p.personno "
+                   "WHERE p.isdeath <> '1' AND p.issave <> '1' AND p.personname LIKE '%王%'"));
   ASSERT_GT(r.rows.size(), 100u);
   const int name = r.column("personname"), dead = r.column("isdeath"), save = r.column("issave");
   for (const auto& row : r.rows) {
@@ -511,8 +533,8 @@ TEST_P(DemoDatabase, NameSearchesFindTheSameRowsWithAndWithoutTheirIndexes) {
                              {"tc_og_company", "compname", "compno"}};
   // One- and two-character patterns are too short for trigrams: the index cannot narrow them, yet
   // a plan through it must still find every row.
-  const char* const patterns[] = {"%王%",   "%秀英%", "%王秀英%", "王秀%", "%欧阳%", "%建国%",
-                                  "%北京市%", "%x%",    "%无此人名%"};
+  const char* const patterns[] = {"%王%",   "%秀英%",   "%王秀英%", "王秀%",     "%欧阳%",
+                                  "%建国%", "%北京市%", "%x%",      "%无此人名%"};
   auto keys = [&](const std::string& sql) {
     std::vector<std::string> out;
     for (const auto& row : run(db(), sql).rows) out.push_back(row[0].to_text());
@@ -523,9 +545,11 @@ TEST_P(DemoDatabase, NameSearchesFindTheSameRowsWithAndWithoutTheirIndexes) {
     for (const char* pattern : patterns) {
       SCOPED_TRACE(std::string(s.column) + " LIKE " + pattern);
       const std::string where = std::string(" WHERE ") + s.column + " LIKE '" + pattern + "' ORDER BY " + s.key;
-      if (!on_sqlite()) db().execute_script("SET enable_seqscan = off; SET enable_bitmapscan = on; SET enable_indexscan = on");
+      if (!on_sqlite())
+        db().execute_script("SET enable_seqscan = off; SET enable_bitmapscan = on; SET enable_indexscan = on");
       const std::vector<std::string> indexed = keys(std::string("SELECT ") + s.key + " FROM " + s.table + where);
-      if (!on_sqlite()) db().execute_script("SET enable_seqscan = on; SET enable_bitmapscan = off; SET enable_indexscan = off");
+      if (!on_sqlite())
+        db().execute_script("SET enable_seqscan = on; SET enable_bitmapscan = off; SET enable_indexscan = off");
       const std::vector<std::string> scanned =
           keys(std::string("SELECT ") + s.key + " FROM " + s.table + (on_sqlite() ? " NOT INDEXED" : "") + where);
       EXPECT_EQ(indexed, scanned);
@@ -537,7 +561,8 @@ TEST_P(DemoDatabase, NameSearchesFindTheSameRowsWithAndWithoutTheirIndexes) {
   // PostgreSQL answers a search of three or more characters from the trigram index.
   db().execute_script("SET enable_seqscan = off; SET enable_bitmapscan = on; SET enable_indexscan = on");
   std::string plan;
-  for (const auto& row : run(db(), "EXPLAIN SELECT personno FROM tc_ge_personinfo WHERE PersonName Like '%王秀英%'").rows)
+  for (const auto& row :
+       run(db(), "EXPLAIN SELECT personno FROM tc_ge_personinfo WHERE PersonName Like '%王秀英%'").rows)
     plan += row[0].to_text() + "\n";
   EXPECT_NE(plan.find("ix_personinfo_personname"), std::string::npos) << plan;
   EXPECT_GT(scalar(db(), "SELECT coalesce(array_length(show_trgm('王秀英'), 1), 0)"), 0)

@@ -39,8 +39,8 @@ TEST(CollationTest, KeysOrderAsCompareDoes) {
   std::string long_han;
   for (int i = 0; i < 150; ++i) long_han += "张三";
   std::vector<std::string> texts = {
-      "", "a", "A", "ab", "B", "9", "10", "李", "王", "张", "赵", "张三", "张四",
-      "zhang", "Zhao", "阿", "啊", "a b", "\xff", long_han, long_han + "a", long_han + "李",
+      "",     "a",    "A",     "ab",   "B",  "9",  "10",  "李",   "王",     "张",           "赵",
+      "张三", "张四", "zhang", "Zhao", "阿", "啊", "a b", "\xff", long_han, long_han + "a", long_han + "李",
   };
   // The long texts need a key larger than the first buffer the collator is given.
   ASSERT_GT(c.sort_key(long_han).size(), 256u);

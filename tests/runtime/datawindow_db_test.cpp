@@ -64,7 +64,8 @@ class DataWindowDb : public qf::test::EngineTest {
                                  (2, NULL, NULL, NULL, NULL, NULL),
                                  (3, 7, '13', 2, 3.25, '2024-03-01 10:00:00'),
                                  (4, 2.5, '4.6', 'abc', 'zz', 'bad');
-    )" : R"(
+    )"
+                                                   : R"(
       CREATE TABLE t_types (n integer, c_char varchar(10), c_long integer, c_num double precision,
                             c_dec numeric(12, 2), c_date timestamp);
       INSERT INTO t_types VALUES (1, '  padded  ', 42, 1.5, 12.50, '2024-02-29'),
@@ -91,8 +92,8 @@ TEST_P(DataWindowDb, RetrieveConvertsEachCellToTheDeclaredType) {
   DataObjectDef d;
   d.name = "t_dw_types";
   d.columns = {column("c_char", ColumnType::Char, 10), column("c_long", ColumnType::Long),
-               column("c_num", ColumnType::Number), column("c_dec", ColumnType::Decimal, 0, 2),
-               column("c_date", ColumnType::Date), column("c_extra", ColumnType::Char, 5)};
+               column("c_num", ColumnType::Number),    column("c_dec", ColumnType::Decimal, 0, 2),
+               column("c_date", ColumnType::Date),     column("c_extra", ColumnType::Char, 5)};
   d.query.select = [](db::Dialect) {
     return std::string("SELECT c_char, c_long, c_num, c_dec, c_date FROM t_types ORDER BY n");
   };
@@ -175,7 +176,8 @@ TEST_P(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
 
   EXPECT_EQ(db_value("SELECT parmvalue || '/' || parmdefault || '/' || parmname FROM ts_globalparm WHERE parmid = 2"),
             "否/theirs/自动添加");
-  EXPECT_EQ(db_value("SELECT parmvalue || '/' || coalesce(parmname, 'null') FROM ts_globalparm WHERE parmid = 5"), "是/null");
+  EXPECT_EQ(db_value("SELECT parmvalue || '/' || coalesce(parmname, 'null') FROM ts_globalparm WHERE parmid = 5"),
+            "是/null");
   EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm"), "4");
   EXPECT_EQ(db_value("SELECT count(*) FROM ts_globalparm WHERE parmid = 101"), "0");
   EXPECT_EQ(grid.modifiedcount(), 0);
@@ -192,7 +194,7 @@ TEST_P(DataWindowDb, UpdateWritesOnlyChangedUpdatableColumnsByOriginalKey) {
 
 TEST_P(DataWindowDb, FailedUpdateKeepsEveryChangeForARetry) {
   ASSERT_EQ(grid.retrieve(), 4);
-  grid.deleterow(1);                                              // parmid 1, written first
+  grid.deleterow(1);                                                   // parmid 1, written first
   grid.setitem(2, "parmvalue", Value("much too long for the check"));  // parmid 3 fails
   EXPECT_EQ(grid.update(), -1);
   EXPECT_EQ(sqlca.sqlcode(), -1);

@@ -44,8 +44,11 @@ TEST_F(DataWindowFilterSort, SortOrdersByTypeWithNullsFirstAndStableTies) {
     SCOPED_TRACE(spec);
     DataWindow fresh;
     fresh.set_dataobject("t_dw_people");
-    fill(fresh, {{"1", "张三", "12.5", "2000-01-01"}, {"2", "李四", "", "1999-05-05"}, {"3", "王五", "8", ""},
-                 {"4", "阿明", "12.5", "2001-01-01"}, {"5", "", "3", "1990-01-01"}});
+    fill(fresh, {{"1", "张三", "12.5", "2000-01-01"},
+                 {"2", "李四", "", "1999-05-05"},
+                 {"3", "王五", "8", ""},
+                 {"4", "阿明", "12.5", "2001-01-01"},
+                 {"5", "", "3", "1990-01-01"}});
     ASSERT_EQ(fresh.setsort(spec), 1);
     ASSERT_EQ(fresh.sort(), 1);
     EXPECT_EQ(column_texts(fresh, "id"), expected);
@@ -134,18 +137,9 @@ TEST_F(DataWindowFilterSort, FindSearchesForwardBackwardAndWithinTheRows) {
     int64_t start, end, found;
   };
   const Case cases[] = {
-      {"name = '王五'", 1, 5, 3},
-      {"score = 12.5", 2, 5, 4},
-      {"score = 12.5", 5, 1, 4},
-      {"score = 12.5", 3, 1, 1},
-      {"id = 5", 1, 99, 5},
-      {"id = 1", 0, 5, 1},
-      {"id = 5", 99, 1, 5},
-      {"getrow() = 2", 1, 5, 2},
-      {"isnull(score)", 1, 5, 2},
-      {"id > 10", 1, 5, 0},
-      {"id = 4", 1, 3, 0},
-      {"name = ", 1, 5, -1},
+      {"name = '王五'", 1, 5, 3}, {"score = 12.5", 2, 5, 4}, {"score = 12.5", 5, 1, 4}, {"score = 12.5", 3, 1, 1},
+      {"id = 5", 1, 99, 5},       {"id = 1", 0, 5, 1},       {"id = 5", 99, 1, 5},      {"getrow() = 2", 1, 5, 2},
+      {"isnull(score)", 1, 5, 2}, {"id > 10", 1, 5, 0},      {"id = 4", 1, 3, 0},       {"name = ", 1, 5, -1},
       {"nosuch = 1", 1, 5, -1},
   };
   for (const Case& c : cases)

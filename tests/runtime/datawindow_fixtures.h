@@ -44,8 +44,8 @@ inline const char* register_parm_presets() {
   d.name = "t_dw_parm";
   d.columns = {column("parmvalue", ColumnType::Char, 50), column("parmid", ColumnType::Number)};
   const std::vector<std::pair<int, const char*>> rows = {
-      {1, "50"}, {1, "全部"}, {2, "是"}, {2, "否"}, {3, "每个月末"}, {3, "每个季末"},
-      {3, "每个年末"}, {3, "不自动整理"}, {6, "5"}, {6, "当天"}, {6, "不提醒"}};
+      {1, "50"},       {1, "全部"},       {2, "是"}, {2, "否"},   {3, "每个月末"}, {3, "每个季末"},
+      {3, "每个年末"}, {3, "不自动整理"}, {6, "5"},  {6, "当天"}, {6, "不提醒"}};
   for (auto& [id, v] : rows) d.stored_rows.push_back({Value(v), Value(id)});
   DataObjectRegistry::instance().add(std::move(d));
   return "t_dw_parm";

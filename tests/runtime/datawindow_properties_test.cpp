@@ -129,10 +129,10 @@ TEST_F(DataWindowProperties, FieldPropertiesEvaluatePerRow) {
     return out;
   };
   using V = std::vector<std::string>;
-  EXPECT_EQ(column_of("tno_2", "visible"), (V{"1", "0", "0", "1"}));      // set by modify
-  EXPECT_EQ(column_of("tno_3", "Visible"), (V{"1", "1", "1", "0"}));      // declared on tno
+  EXPECT_EQ(column_of("tno_2", "visible"), (V{"1", "0", "0", "1"}));  // set by modify
+  EXPECT_EQ(column_of("tno_3", "Visible"), (V{"1", "1", "1", "0"}));  // declared on tno
   EXPECT_EQ(column_of("tname_1", "font.weight"), (V{"700", "400", "400", "400"}));
-  EXPECT_EQ(column_of("tcode", "visible"), (V{"1", "1", "1", "1"}));      // nothing set
+  EXPECT_EQ(column_of("tcode", "visible"), (V{"1", "1", "1", "1"}));  // nothing set
   EXPECT_EQ(column_of("tcode", "background.color"), (V{"-", "-", "-", "-"}));
   EXPECT_EQ(column_of("tcode", "height"), (V{"?", "?", "?", "?"}));
   EXPECT_FALSE(dw.field_property(5, "tno_2", "visible"));

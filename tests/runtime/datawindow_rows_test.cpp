@@ -154,7 +154,7 @@ TEST_F(DataWindowRows, CurrentRowNotifiesOnlyWhenItChanges) {
   EXPECT_EQ(dw.setrow(0), -1);
   EXPECT_EQ(dw.scrolltorow(99), 1);  // clamped to the last row, which is current already
   EXPECT_EQ(dw.scrolltorow(-5), 1);  // clamped to row 1
-  EXPECT_EQ(dw.insertrow(1), 1);  // the focused row moves down with its row
+  EXPECT_EQ(dw.insertrow(1), 1);     // the focused row moves down with its row
   EXPECT_EQ(dw.getrow(), 2);
   EXPECT_EQ(dw.getitem(dw.getrow(), "name")->str(), "a");
   dw.setrow(4);

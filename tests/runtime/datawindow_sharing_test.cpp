@@ -17,7 +17,8 @@ const char* register_members() {
   DataObjectDef d;
   d.name = "t_dw_members";
   d.columns = {column("checked", ColumnType::Number), column("personname", ColumnType::Char, 30)};
-  const std::pair<int, const char*> rows[] = {{1, "王一"}, {0, "王二"}, {1, "李三"}, {0, "李四"}, {1, "张五"}, {0, "王六"}};
+  const std::pair<int, const char*> rows[] = {{1, "王一"}, {0, "王二"}, {1, "李三"},
+                                              {0, "李四"}, {1, "张五"}, {0, "王六"}};
   for (auto [checked, name] : rows) d.stored_rows.push_back({Value(checked), Value(name)});
   DataObjectRegistry::instance().add(std::move(d));
   return "t_dw_members";

@@ -21,7 +21,9 @@ const char* register_parm_grid() {
   for (auto& c : d.columns) c.db_name = "ts_globalparm." + c.name;
   d.columns[0].key = true;
   d.columns[1].updatable = true;
-  d.query.select = [](db::Dialect) { return std::string("SELECT parmid, parmvalue FROM ts_globalparm ORDER BY parmid"); };
+  d.query.select = [](db::Dialect) {
+    return std::string("SELECT parmid, parmvalue FROM ts_globalparm ORDER BY parmid");
+  };
   d.update_table = "ts_globalparm";
   DataObjectRegistry::instance().add(std::move(d));
   return "t_dw_deferred_parm";
@@ -58,10 +60,14 @@ class DeferredUpdate : public qf::test::EngineTest {
 };
 
 TEST_P(DeferredUpdate, OnlyADeferredResetSurvivesTheRollbackOfALaterFailure) {
-  struct Case { bool reset_flags; int64_t kept; const char* after_retry; };
+  struct Case {
+    bool reset_flags;
+    int64_t kept;
+    const char* after_retry;
+  };
   const Case cases[] = {
-      {true, 0, "50"},   // reset at once: the rolled-back change is forgotten and the retry writes nothing
-      {false, 1, "200"}, // deferred: the change survives the rollback and the retry writes it
+      {true, 0, "50"},    // reset at once: the rolled-back change is forgotten and the retry writes nothing
+      {false, 1, "200"},  // deferred: the change survives the rollback and the retry writes it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reset_flags);

@@ -292,11 +292,23 @@ TEST(ExpressionTest, Errors) {
 
 TEST(ExpressionTest, TestAnswersOnlyTrueForTrueValuesAndNonZeroNumbers) {
   Table t = people();
-  struct Row { const char* text; uint32_t row; bool expected; };
+  struct Row {
+    const char* text;
+    uint32_t row;
+    bool expected;
+  };
   const std::vector<Row> cases = {
-      {"1", 0, true},      {"0", 0, false},        {"0.5", 0, true},         {"id", 0, true},
-      {"id - 1", 0, false}, {"name", 0, false},    {"'1'", 0, false},        {"name = 'x'", 1, false},
-      {"isnull(name)", 1, true}, {"not isnull(name)", 1, false}, {"today()", 0, false},
+      {"1", 0, true},
+      {"0", 0, false},
+      {"0.5", 0, true},
+      {"id", 0, true},
+      {"id - 1", 0, false},
+      {"name", 0, false},
+      {"'1'", 0, false},
+      {"name = 'x'", 1, false},
+      {"isnull(name)", 1, true},
+      {"not isnull(name)", 1, false},
+      {"today()", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -313,7 +325,10 @@ TEST(ExpressionTest, Filters) {
               {Value(int64_t{101}), Value("东王村"), Value(""), Value("10"), Value(int64_t{1}), Value("x12")},
               {Value(int64_t{3}), Value(), Value("李四"), Value(), Value(), Value()},
           });
-  struct Filter { const char* text; std::vector<int64_t> kept; };
+  struct Filter {
+    const char* text;
+    std::vector<int64_t> kept;
+  };
   const std::vector<Filter> filters = {
       {"ParmID<4 OR ParmID>100", {1, 3, 4}},
       {"HostName Like '%王%'", {1, 3}},
@@ -337,8 +352,8 @@ TEST(ExpressionTest, Filters) {
 
 TEST(ExpressionTest, TextColumnsAgainstLiteralsReadCellsInPlace) {
   Table t = people();
-  for (const char* text : {"name like '%三%'", "name = '王小明'", "name in ('a', 'b')", "code = 12", "code not like 'a%'",
-                           "isnull(name)"}) {
+  for (const char* text : {"name like '%三%'", "name = '王小明'", "name in ('a', 'b')", "code = 12",
+                           "code not like 'a%'", "isnull(name)"}) {
     SCOPED_TRACE(text);
     Expression e = Expression::compile(text, t);
     t.value_reads = 0;

@@ -48,8 +48,8 @@ TEST(PgPlaceholders, QuestionMarksOutsideLiteralsBecomeNumberedParameters) {
       {"SELECT ?2, ?1, ?", "SELECT $2, $1, $3"},  // a bare marker follows the highest so far
       {"WHERE a = ? AND b = '?' AND c = ?", "WHERE a = $1 AND b = '?' AND c = $2"},
       {"WHERE b = 'it''s ?' AND c = ?", "WHERE b = 'it''s ?' AND c = $1"},
-      {"WHERE b = E'\\' ?' AND c = ?", "WHERE b = E'\\' ?' AND c = $1"},        // backslash escape
-      {"WHERE b = '\\' AND c = ?", "WHERE b = '\\' AND c = $1"},                // no escape without E
+      {"WHERE b = E'\\' ?' AND c = ?", "WHERE b = E'\\' ?' AND c = $1"},  // backslash escape
+      {"WHERE b = '\\' AND c = ?", "WHERE b = '\\' AND c = $1"},          // no escape without E
       {"SELECT \"odd?name\" FROM t WHERE a = ?", "SELECT \"odd?name\" FROM t WHERE a = $1"},
       {"SELECT ? -- really?\n, ?", "SELECT $1 -- really?\n, $2"},
       {"SELECT /* a /* nested? */ ? */ ?", "SELECT /* a /* nested? */ ? */ $1"},

@@ -60,7 +60,9 @@ class ConnectionTest : public test::EngineTest {
     db_ = std::make_unique<TestDatabase>(engine());
     conn_ = db_->open();
   }
-  int64_t count(const std::string& table) { return conn_->select_one("SELECT count(*) FROM " + table)->at(0).as_long(); }
+  int64_t count(const std::string& table) {
+    return conn_->select_one("SELECT count(*) FROM " + table)->at(0).as_long();
+  }
   std::vector<std::string> tokens(const std::string& sql, std::span<const Value> params = {}) {
     TokenSink sink;
     conn_->query(sql, sink, params);
@@ -80,8 +82,8 @@ TEST_P(ConnectionTest, QueryStreamsCellsByColumnType) {
   conn_->query("SELECT i, r, s, n AS renamed FROM t ORDER BY k", sink);
   EXPECT_EQ(sink.names, (std::vector<std::string>{"i", "r", "s", "renamed"}));
   // Text keeps its trailing blanks on both engines (varchar, never blank-padded char).
-  EXPECT_EQ(sink.tokens, (std::vector<std::string>{"L:42", "D:2.500000", "T:王五  ", "N", "|",
-                                                   "L:-9007199254740993", "D:0.000000", "T:", "T:x", "|"}));
+  EXPECT_EQ(sink.tokens, (std::vector<std::string>{"L:42", "D:2.500000", "T:王五  ", "N", "|", "L:-9007199254740993",
+                                                   "D:0.000000", "T:", "T:x", "|"}));
   // An empty result still announces its columns, so a DataWindow learns the shape.
   TokenSink empty;
   conn_->query("SELECT i FROM t WHERE 1 = 0", empty);
@@ -178,7 +180,8 @@ TEST_P(ConnectionTest, ErrorsCarryTheDatabaseMessage) {
       {"SELEC 1", "syntax error", "syntax error at or near \"SELEC\""},
       {"SELECT 1; SELECT 2", "More than one SQL statement", "cannot insert multiple commands"},
       {"", "Empty SQL statement", "Empty SQL statement"},
-      {"SELECT ?", "takes 1 parameters but 0 were given", "supplies 0 parameters, but prepared statement \"\" requires 1"},
+      {"SELECT ?", "takes 1 parameters but 0 were given",
+       "supplies 0 parameters, but prepared statement \"\" requires 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -222,7 +225,8 @@ TEST_P(ConnectionTest, TextComparisonRulesOfEachEngine) {
 TEST_P(ConnectionTest, BulkLoadCommitsOnFinishOnly) {
   conn_->execute_script("CREATE TABLE t (a integer, b text, d date); CREATE TABLE u (a integer, b text)");
   // Text that a line-based load format must escape comes back unchanged.
-  const std::vector<std::string> awkward = {"tab\there", "two\nlines", "cr\rhere", "back\\slash", "\\N", "\\.", "", "王"};
+  const std::vector<std::string> awkward = {"tab\there", "two\nlines", "cr\rhere", "back\\slash",
+                                            "\\N",       "\\.",        "",         "王"};
   {
     auto loader = conn_->bulk_load("t", {"a", "b", "d"});
     auto other = conn_->bulk_load("u", {"a", "b"});  // two loads side by side on one connection

@@ -12,12 +12,21 @@ namespace qf::rt::text {
 namespace {
 
 TEST(TextTest, LengthCountsCharacters) {
-  struct Case { std::string s; int64_t n; };
+  struct Case {
+    std::string s;
+    int64_t n;
+  };
   const std::vector<Case> cases = {
-      {"", 0}, {"abc", 3}, {"张三", 2}, {"a张b", 3}, {"😀x", 2},
-      {"\xff\xfe", 2},      // bytes that start nothing
-      {"\xe5\xbc", 2},      // a sequence cut short
-      {"\xe5\xbc" "a", 3},  // ... followed by ASCII
+      {"", 0},
+      {"abc", 3},
+      {"张三", 2},
+      {"a张b", 3},
+      {"😀x", 2},
+      {"\xff\xfe", 2},  // bytes that start nothing
+      {"\xe5\xbc", 2},  // a sequence cut short
+      {"\xe5\xbc"
+       "a",
+       3},  // ... followed by ASCII
   };
   for (const auto& c : cases) EXPECT_EQ(len(c.s), c.n) << c.s;
 }
@@ -38,7 +47,10 @@ TEST(TextTest, LeftRightMid) {
   EXPECT_EQ(mid("张三丰", 4), "");
   EXPECT_EQ(mid("张三丰", 0), "");
   EXPECT_EQ(mid("张三丰", 1, 0), "");
-  EXPECT_EQ(left("\xe5\xbc" "ab", 2), "\xe5\xbc");  // malformed bytes count one each
+  EXPECT_EQ(left("\xe5\xbc"
+                 "ab",
+                 2),
+            "\xe5\xbc");  // malformed bytes count one each
 }
 
 TEST(TextTest, Pos) {
@@ -75,9 +87,18 @@ TEST(TextTest, IsNumber) {
 }
 
 TEST(TextTest, ToInteger) {
-  struct Case { const char* s; int64_t n; };
+  struct Case {
+    const char* s;
+    int64_t n;
+  };
   const std::vector<Case> cases = {
-      {"  42abc", 42}, {"abc", 0},   {"-7", -7}, {"+8", 8}, {"3.9", 3}, {"", 0}, {"- 5", 0},
+      {"  42abc", 42},
+      {"abc", 0},
+      {"-7", -7},
+      {"+8", 8},
+      {"3.9", 3},
+      {"", 0},
+      {"- 5", 0},
       {"99999999999999999999", std::numeric_limits<int64_t>::max()},
       {"-99999999999999999999", std::numeric_limits<int64_t>::min()},
       {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
@@ -86,16 +107,35 @@ TEST(TextTest, ToInteger) {
 }
 
 TEST(TextTest, Like) {
-  struct Case { const char* s; const char* pattern; bool match; };
+  struct Case {
+    const char* s;
+    const char* pattern;
+    bool match;
+  };
   const std::vector<Case> cases = {
-      {"王府井", "%王%", true},      {"东王村", "%王%", true},     {"东村", "%王%", false},
-      {"abc", "a%", true},           {"abc", "b%", false},         {"abc", "%c", true},
-      {"abc", "%b", false},          {"abc", "abc", true},         {"abc", "ABC", false},
-      {"abc", "a_c", true},          {"张三丰", "张_丰", true},    {"张三丰", "张__", true},
-      {"张三丰", "张___", false},    {"", "%", true},              {"", "", true},
-      {"", "_", false},              {"abc", "", false},           {"abcabd", "%ab_", true},
-      {"mississippi", "%iss%ipp%", true}, {"mississippi", "m%ss%x", false},
-      {"a%b", "a%b", true},          {"ab", "a%%b", true},         {"ab", "%%", true},
+      {"王府井", "%王%", true},
+      {"东王村", "%王%", true},
+      {"东村", "%王%", false},
+      {"abc", "a%", true},
+      {"abc", "b%", false},
+      {"abc", "%c", true},
+      {"abc", "%b", false},
+      {"abc", "abc", true},
+      {"abc", "ABC", false},
+      {"abc", "a_c", true},
+      {"张三丰", "张_丰", true},
+      {"张三丰", "张__", true},
+      {"张三丰", "张___", false},
+      {"", "%", true},
+      {"", "", true},
+      {"", "_", false},
+      {"abc", "", false},
+      {"abcabd", "%ab_", true},
+      {"mississippi", "%iss%ipp%", true},
+      {"mississippi", "m%ss%x", false},
+      {"a%b", "a%b", true},
+      {"ab", "a%%b", true},
+      {"ab", "%%", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.s) + " like " + c.pattern);

@@ -12,10 +12,13 @@ namespace qf::rt {
 namespace {
 
 TEST(DateTest, KnownDaysAndRoundTrip) {
-  struct Case { int y, m, d; int32_t days; };
+  struct Case {
+    int y, m, d;
+    int32_t days;
+  };
   const std::vector<Case> cases = {
-      {1970, 1, 1, 0},        {1969, 12, 31, -1},   {2000, 2, 29, 11016},
-      {2024, 3, 1, 19783},    {1900, 1, 1, -25567}, {1600, 3, 1, -135080},
+      {1970, 1, 1, 0},     {1969, 12, 31, -1},   {2000, 2, 29, 11016},
+      {2024, 3, 1, 19783}, {1900, 1, 1, -25567}, {1600, 3, 1, -135080},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.days);
@@ -47,7 +50,10 @@ TEST(DateTest, FromYmdRollsOver) {
 }
 
 TEST(DateTest, Parse) {
-  struct Case { const char* text; const char* expected; };  // expected nullptr: rejected
+  struct Case {
+    const char* text;
+    const char* expected;
+  };  // expected nullptr: rejected
   const std::vector<Case> cases = {
       {"2024-02-29", "2024-02-29"},
       {"2024-1-5", "2024-01-05"},
@@ -87,11 +93,22 @@ TEST(DateTest, TodayIsWithinADayOfTheUtcDate) {
 }
 
 TEST(DecimalTest, ParseAndShortestText) {
-  struct Case { const char* text; int64_t units; int scale; const char* shown; };
+  struct Case {
+    const char* text;
+    int64_t units;
+    int scale;
+    const char* shown;
+  };
   const std::vector<Case> cases = {
-      {"12.50", 1250, 2, "12.5"},  {"-0.5", -5, 1, "-0.5"},   {"3.00", 300, 2, "3"},
-      {".5", 5, 1, "0.5"},         {"-12.50", -1250, 2, "-12.5"}, {"0", 0, 0, "0"},
-      {"-0.00", 0, 2, "0"},        {"+7", 7, 0, "7"},         {"0.000001", 1, 6, "0.000001"},
+      {"12.50", 1250, 2, "12.5"},
+      {"-0.5", -5, 1, "-0.5"},
+      {"3.00", 300, 2, "3"},
+      {".5", 5, 1, "0.5"},
+      {"-12.50", -1250, 2, "-12.5"},
+      {"0", 0, 0, "0"},
+      {"-0.00", 0, 2, "0"},
+      {"+7", 7, 0, "7"},
+      {"0.000001", 1, 6, "0.000001"},
       {"9223372036854775807", std::numeric_limits<int64_t>::max(), 0, "9223372036854775807"},
   };
   for (const auto& c : cases) {
@@ -119,7 +136,10 @@ TEST(DecimalTest, FromAndToDouble) {
 }
 
 TEST(ValueTest, ToText) {
-  struct Case { Value v; const char* text; };
+  struct Case {
+    Value v;
+    const char* text;
+  };
   const std::vector<Case> cases = {
       {Value(), ""},
       {Value("张三"), "张三"},
@@ -145,7 +165,10 @@ TEST(ValueTest, LongAndLongLongAreLongs) {
 }
 
 TEST(ValueTest, Compare) {
-  struct Case { Value a, b; int expected; };
+  struct Case {
+    Value a, b;
+    int expected;
+  };
   const std::vector<Case> cases = {
       {Value(), Value(), 0},
       {Value(), Value(int64_t{-5}), -1},

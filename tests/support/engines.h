@@ -52,12 +52,12 @@ inline std::string engine_unavailable(Engine e) {
 }
 
 //! Ends the running test (skipped, or failed under CTest) when the engine has no server.
-#define QF_SKIP_UNLESS_AVAILABLE(engine)                                                         \
-  do {                                                                                           \
-    if (const std::string why_ = ::qf::test::engine_unavailable(engine); !why_.empty()) {        \
-      if (std::getenv("QF_PG_REQUIRED")) GTEST_FAIL() << why_;                                   \
-      GTEST_SKIP() << why_;                                                                      \
-    }                                                                                            \
+#define QF_SKIP_UNLESS_AVAILABLE(engine)                                                  \
+  do {                                                                                    \
+    if (const std::string why_ = ::qf::test::engine_unavailable(engine); !why_.empty()) { \
+      if (std::getenv("QF_PG_REQUIRED")) GTEST_FAIL() << why_;                            \
+      GTEST_SKIP() << why_;                                                               \
+    }                                                                                     \
   } while (0)
 
 //! A fresh, empty database, removed with the object: a SQLite file in a temporary directory, or a
@@ -82,8 +82,8 @@ class TestDatabase {
     rt::db::open(base_url_)->execute_script("CREATE SCHEMA " + schema_);
     // options=-c search_path=<schema>,extensions: pg_trgm lives in the schema extensions
     // (scripts/pg_test_server.sh), and public, where anybody may have made tables, is left out.
-    location_ = base_url_ + (base_url_.find('?') == std::string::npos ? "?" : "&") +
-                "options=-csearch_path%3D" + schema_ + "%2Cextensions";
+    location_ = base_url_ + (base_url_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+                schema_ + "%2Cextensions";
   }
   ~TestDatabase() {
     std::error_code ec;
@@ -122,11 +122,11 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
   bool on_sqlite() const { return GetParam() == Engine::SQLite; }
 };
 
-#define QF_ON_BOTH_ENGINES(Suite)                                                                    \
-  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(::qf::test::Engine::SQLite,             \
-                                                             ::qf::test::Engine::PostgreSQL),        \
-                           [](const ::testing::TestParamInfo<::qf::test::Engine>& info) {             \
-                             return std::string(::qf::test::engine_name(info.param));                 \
+#define QF_ON_BOTH_ENGINES(Suite)                                                                         \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                \
+                           ::testing::Values(::qf::test::Engine::SQLite, ::qf::test::Engine::PostgreSQL), \
+                           [](const ::testing::TestParamInfo<::qf::test::Engine>& info) {                 \
+                             return std::string(::qf::test::engine_name(info.param));                     \
                            })
 
 //! Databases a suite fills once per engine and shares among its tests: get() builds on first use,

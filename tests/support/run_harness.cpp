@@ -62,15 +62,24 @@ void make_person_db(const std::string& location, const std::vector<Person>& pers
     const rt::Value birth = p.birthdate ? rt::Value(*p.birthdate) : rt::Value();
     const rt::Value stature = p.stature ? rt::Value(*p.stature) : rt::Value();
     const rt::Value prepare2 = p.prepare2 ? rt::Value(*p.prepare2) : rt::Value();
-    const std::vector<rt::Value> person{rt::Value("110105001001"), rt::Value(p.personno), rt::Value(p.name),
-                                        rt::Value(p.sex), birth, rt::Value(p.isdeath), rt::Value(p.issave),
-                                        stature, prepare2, rt::Value("01"), rt::Value("北京市朝阳区幸福里1号")};
+    const std::vector<rt::Value> person{rt::Value("110105001001"),
+                                        rt::Value(p.personno),
+                                        rt::Value(p.name),
+                                        rt::Value(p.sex),
+                                        birth,
+                                        rt::Value(p.isdeath),
+                                        rt::Value(p.issave),
+                                        stature,
+                                        prepare2,
+                                        rt::Value("01"),
+                                        rt::Value("北京市朝阳区幸福里1号")};
     conn->execute(
         "INSERT INTO tc_ge_personinfo (commno, personno, personname, sex, birthdate, isdeath, issave, stature, "
         "prepare2, rolerelation, presentaddr1) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
         person);
     if (p.has_company) {
-      const std::vector<rt::Value> company{rt::Value(p.personno), rt::Value("幸福里社区服务中心"), rt::Value("2001-07-01")};
+      const std::vector<rt::Value> company{rt::Value(p.personno), rt::Value("幸福里社区服务中心"),
+                                           rt::Value("2001-07-01")};
       conn->execute("INSERT INTO tc_ge_company (personno, compname, startworkdate) VALUES (?,?,?)", company);
     }
     if (p.has_other_info) {
@@ -101,7 +110,6 @@ void make_parm_db(const std::string& path, const std::string& folder) {
   add(102, "备用");
   conn->commit();
 }
-
 
 std::string stored(const std::string& db, int64_t id) {
   auto conn = rt::db::open(db);

@@ -74,9 +74,8 @@ class TempDir {
 //! Creates the schema, the code tables and these persons in the database at location (a file path
 //! or a PostgreSQL URL, empty there).
 void make_person_db(const std::string& path, const std::vector<Person>& persons);
-//! A database (a file path or a PostgreSQL location) with the schema and the parameters 1 to 20, 101 and 102: 1 "50", 2 "是",
-//! 3 "每个月末", 4 `folder`, 5 "是", 6 "5", 7 to 20 "否", 101 "否", 102 "备用" (an id above 100
-//! without a rule).
+//! A database (a file path or a PostgreSQL location) with the schema and the parameters 1 to 20, 101 and 102: 1 "50", 2
+//! "是", 3 "每个月末", 4 `folder`, 5 "是", 6 "5", 7 to 20 "否", 101 "否", 102 "备用" (an id above 100 without a rule).
 void make_parm_db(const std::string& path, const std::string& folder);
 //! parmvalue of a parameter as stored ("<null>" for null, "<none>" without a row).
 std::string stored(const std::string& db, int64_t id);

@@ -13,11 +13,11 @@ namespace {
 
 // Faces of the Song/Ming and brush styles prefer a serif CJK font; all others a sans one. Either
 // list falls back to the other kind before giving up.
-const QStringList kSerifFaces = {"宋体", "新宋体", "仿宋", "仿宋_gb2312", "楷体", "楷体_gb2312", "simsun", "nsimsun",
-                                 "fangsong", "kaiti", "times new roman", "mingliu", "pmingliu"};
+const QStringList kSerifFaces = {"宋体",    "新宋体",   "仿宋",  "仿宋_gb2312",     "楷体",    "楷体_gb2312", "simsun",
+                                 "nsimsun", "fangsong", "kaiti", "times new roman", "mingliu", "pmingliu"};
 const QStringList kSerifFamilies = {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN"};
-const QStringList kSansFamilies = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
-                                   "WenQuanYi Zen Hei", "Droid Sans Fallback"};
+const QStringList kSansFamilies = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei",
+                                   "Droid Sans Fallback"};
 
 QString first_installed(const QStringList& preferred) {
   static const QStringList installed = QFontDatabase::families();
@@ -69,7 +69,8 @@ std::optional<QColor> script_color(const rt::Value& v) {
 
 std::optional<QColor> declared_color(uint32_t rgb) {
   if (rgb == 0) return std::nullopt;
-  return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
+  return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>(rgb & 0xFF));
 }
 
 }  // namespace qf::ui

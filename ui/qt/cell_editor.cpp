@@ -69,7 +69,8 @@ QComboBox* CellEditor::make_list(QWidget* parent, const DataWindowModel::Field& 
   return combo;
 }
 
-void CellEditor::show_value(QComboBox& combo, const std::vector<DataWindowModel::Choice>& choices, const QString& stored) {
+void CellEditor::show_value(QComboBox& combo, const std::vector<DataWindowModel::Choice>& choices,
+                            const QString& stored) {
   combo.clear();
   for (const DataWindowModel::Choice& c : choices) combo.addItem(c.shown, c.stored);
   const int at = stored.isEmpty() ? -1 : combo.findData(stored, kStoredRole);

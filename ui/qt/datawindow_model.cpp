@@ -138,7 +138,8 @@ std::vector<DataWindowModel::Choice> DataWindowModel::choices(const Field& f) co
   out.reserve(static_cast<size_t>(rows));
   for (int64_t r = 1; r <= rows; ++r) {
     std::optional<rt::Value> c = child->getitem(r, code), t = child->getitem(r, name);
-    if (c && t && !c->is_null()) out.push_back({QString::fromStdString(t->to_text()), QString::fromStdString(c->to_text())});
+    if (c && t && !c->is_null())
+      out.push_back({QString::fromStdString(t->to_text()), QString::fromStdString(c->to_text())});
   }
   return out;
 }
@@ -236,7 +237,8 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const {
 
 QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical) {
-    if (role == Qt::DisplayRole && section >= 0 && section < rowCount()) return QVariant::fromValue(qlonglong{section} * per_line_ + 1);
+    if (role == Qt::DisplayRole && section >= 0 && section < rowCount())
+      return QVariant::fromValue(qlonglong{section} * per_line_ + 1);
     return {};
   }
   if (section < 0 || section >= columnCount()) return {};

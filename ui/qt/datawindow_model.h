@@ -26,19 +26,19 @@ class DataWindowModel : public QAbstractTableModel {
  public:
   //! One shown field of the layout.
   struct Field {
-    std::string name;           //!< column or computed field name
-    int column = 0;             //!< 1-based engine column; 0 for a computed field
-    QString header;             //!< the text of the header object <name>_t
-    int x = 0;                  //!< layout units
-    int width = 0;              //!< layout units
+    std::string name;  //!< column or computed field name
+    int column = 0;    //!< 1-based engine column; 0 for a computed field
+    QString header;    //!< the text of the header object <name>_t
+    int x = 0;         //!< layout units
+    int width = 0;     //!< layout units
     rt::EditStyle::Kind edit = rt::EditStyle::Kind::Edit;
-    std::string child_object;   //!< drop-down: the code list shown by name
+    std::string child_object;                         //!< drop-down: the code list shown by name
     std::unordered_map<std::string, QString> values;  //!< value list: stored value -> shown text
     std::string on_value, off_value;                  //!< check box
-    bool numeric = false;       //!< right-aligned
-    bool protect = false;       //!< users cannot edit it
-    bool allow_edit = false;    //!< drop-down: typed text is taken besides the list's values
-    int limit = 0;              //!< characters a text edit takes (0: no limit)
+    bool numeric = false;                             //!< right-aligned
+    bool protect = false;                             //!< users cannot edit it
+    bool allow_edit = false;                          //!< drop-down: typed text is taken besides the list's values
+    int limit = 0;                                    //!< characters a text edit takes (0: no limit)
   };
   //! One entry of a drop-down or value list: what the user sees and what the column stores.
   struct Choice {

@@ -122,9 +122,12 @@ std::pair<int64_t, int64_t> DataWindowView::key_of(const QKeyEvent& e) {
     case Qt::Key_Insert: code = 45; break;
     case Qt::Key_Delete: code = 46; break;
     default:
-      if (k >= Qt::Key_0 && k <= Qt::Key_9) code = k;  // '0'..'9' are 48..57 in both
-      else if (k >= Qt::Key_A && k <= Qt::Key_Z) code = k;  // 'A'..'Z' are 65..90 in both
-      else if (k >= Qt::Key_F1 && k <= Qt::Key_F12) code = 112 + (k - Qt::Key_F1);
+      if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        code = k;  // '0'..'9' are 48..57 in both
+      else if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        code = k;  // 'A'..'Z' are 65..90 in both
+      else if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        code = 112 + (k - Qt::Key_F1);
   }
   return {code, flags};
 }
@@ -138,7 +141,9 @@ void DataWindowView::keyPressEvent(QKeyEvent* e) {
   bool had_script = false;
   rt::DataWindowControl* c = control_;
   window_.dispatch([&] {
-    had_script = window_.runtime().trigger(*c, rt::event::dw_keydown, rt::EventArgs{{rt::Value(code), rt::Value(flags)}}).had_script;
+    had_script = window_.runtime()
+                     .trigger(*c, rt::event::dw_keydown, rt::EventArgs{{rt::Value(code), rt::Value(flags)}})
+                     .had_script;
   });
   if (!control_ || !window_.attached()) {  // the script closed the window
     e->accept();

@@ -19,8 +19,8 @@ namespace qf::ui {
 
 namespace {
 
-constexpr int kLabelGap = 6;   // pixels between a label and its input
-constexpr int kLineGap = 8;    // pixels between the lines of fields
+constexpr int kLabelGap = 6;  // pixels between a label and its input
+constexpr int kLineGap = 8;   // pixels between the lines of fields
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void FreeFormView::build() {
   int y = 4;
   for (size_t i = 0; i < model_->fields().size(); ++i) {
     const DataWindowModel::Field& f = model_->fields()[i];
-    if (f.column < 1) continue;  // computed fields have nothing to put in
+    if (f.column < 1) continue;          // computed fields have nothing to put in
     const size_t slot = inputs_.size();  // where this input will be in inputs_
     auto* label = new QLabel(f.header, this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -23,9 +23,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBro
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(browser_);
   layout->addWidget(close, 0, Qt::AlignRight);
-  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
-    setWindowTitle(QStringLiteral("帮助 - ") + browser_->documentTitle());
-  });
+  connect(browser_, &QTextBrowser::sourceChanged, this,
+          [this] { setWindowTitle(QStringLiteral("帮助 - ") + browser_->documentTitle()); });
   resize(640, 480);
 }
 
@@ -38,7 +37,8 @@ QUrl HelpViewer::page_for(std::string_view topic) {
       const QString line = QString::fromUtf8(raw);
       if (line.startsWith('#')) continue;
       const QStringList parts = line.split('\t');
-      if (parts.size() == 2 && parts[0].trimmed() == wanted) return QUrl(QStringLiteral("qrc:/help/") + parts[1].trimmed());
+      if (parts.size() == 2 && parts[0].trimmed() == wanted)
+        return QUrl(QStringLiteral("qrc:/help/") + parts[1].trimmed());
     }
   }
   return QUrl(QStringLiteral("qrc:/help/index.html"));

@@ -96,8 +96,8 @@ int QtServices::messagebox(const rt::MessageBoxRequest& r) {
 }
 
 int QtServices::browse_folder(const std::string& prompt, std::string& folder) {
-  const QString chosen = QFileDialog::getExistingDirectory(top_widget(), QString::fromStdString(prompt),
-                                                           QString::fromStdString(folder));
+  const QString chosen =
+      QFileDialog::getExistingDirectory(top_widget(), QString::fromStdString(prompt), QString::fromStdString(folder));
   if (chosen.isEmpty()) return 0;
   folder = chosen.toStdString();
   return 1;

@@ -208,7 +208,8 @@ QWidget* WindowView::make_widget(rt::Control& c, QWidget* parent) {
     case rt::ObjectKind::TabPage: {
       auto* page = new QWidget();
       pages_[&c] = page;
-      auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.control == c.parent(); });
+      auto it =
+          std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.control == c.parent(); });
       if (it != bindings_.end()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(it->widget)) tabs->addTab(page, qtext(c, "text"));
       } else {
@@ -240,8 +241,8 @@ void WindowView::place(const Binding& b) {
     const QPoint p1(px(units_of(c, "beginx", units_of(c, "x"))), px(units_of(c, "beginy", units_of(c, "y"))));
     const QPoint p2(px(units_of(c, "endx", units_of(c, "x") + units_of(c, "width"))),
                     px(units_of(c, "endy", units_of(c, "y") + units_of(c, "height"))));
-    const QRect box = QRect(p1, p2).normalized().adjusted(-shape->thickness, -shape->thickness, shape->thickness,
-                                                          shape->thickness);
+    const QRect box =
+        QRect(p1, p2).normalized().adjusted(-shape->thickness, -shape->thickness, shape->thickness, shape->thickness);
     shape->setGeometry(box);
     shape->segment = QLine(p1 - box.topLeft(), p2 - box.topLeft());
     return;
@@ -362,9 +363,12 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
     // The scripts run once the focus has moved: they may open message boxes of their own.
-    QMetaObject::invokeMethod(this, [this, c, guard = QPointer<QLineEdit>(edit)] {
-      if (guard && attached()) edit_left(c, guard);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, c, guard = QPointer<QLineEdit>(edit)] {
+          if (guard && attached()) edit_left(c, guard);
+        },
+        Qt::QueuedConnection);
   }
   return false;
 }
