@@ -15,6 +15,8 @@ packages=(
   # comparison), the offscreen platform (screenshots and GUI tests without a display), and a CJK
   # font so that Chinese never shows as boxes.
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-qpa-plugins fonts-noto-cjk
+  # The test command holds every source to clang-tidy's checks (scripts/tidy.sh).
+  clang-tidy
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +29,6 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake --preset default
+# QF_WERROR=1 (the test command sets it) turns warnings in our own code into errors.
+cmake --preset default ${QF_WERROR:+-DQF_WERROR=ON}
 cmake --build --preset default
