@@ -15,6 +15,9 @@ packages=(
   # comparison), the offscreen platform (screenshots and GUI tests without a display), and a CJK
   # font so that Chinese never shows as boxes.
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-qpa-plugins fonts-noto-cjk
+  # The find in lists: its pinyin and Traditional/Simplified tables are generated at build time
+  # (by a Python script) from the Unihan database that unicode-data ships.
+  unicode-data python3
 )
 missing=()
 for p in "${packages[@]}"; do
