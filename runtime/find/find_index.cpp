@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <deque>
 #include <unordered_map>
 
 #include "runtime/datawindow.h"
@@ -24,6 +25,21 @@ bool contains(std::string_view haystack, std::string_view needle) {
 char32_t fold_number_char(char32_t c) {
   c = fold_char(c);
   return c == 'x' ? 'X' : c;
+}
+
+// Whether fold_char (or fold_number_char) changes some character of text.
+bool folding_changes(std::string_view text, bool number) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (number ? b == 'x' : b >= 'A' && b <= 'Z') return true;
+      ++i;
+      continue;
+    }
+    const char32_t c = next_char(text, i);
+    if ((number ? fold_number_char(c) : fold_char(c)) != c) return true;
+  }
+  return false;
 }
 
 bool name_has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
@@ -79,8 +95,6 @@ void FindIndex::build(DataWindow& dw, std::vector<FindColumn> columns) {
   const DataWindowState& st = *dw.state_;
   const RowStore& store = st.store;
   rows_ = store.size();
-  std::vector<char32_t> chars;
-  std::vector<ReadingSet> sets;
   for (const FindColumn& fc : columns) {
     assert(fc.column >= 1 && fc.column <= store.column_count());
     Column col;
@@ -101,13 +115,24 @@ void FindIndex::build(DataWindow& dw, std::vector<FindColumn> columns) {
       }
       col.dictionary = true;
       col.value_of.resize(rows_);
-      std::unordered_map<std::string, uint32_t> ids;
+      // Keyed by the stored text: views into the store for char columns, texts of their own otherwise.
+      const bool char_column = store.type(col.index) == ColumnType::Char;
+      std::deque<std::string> owned;
+      std::unordered_map<std::string_view, uint32_t> ids;
       for (uint32_t id = 0; id < rows_; ++id) {
-        std::string raw = store.get(col.index, id).to_text();
-        auto [it, added] = ids.try_emplace(std::move(raw), static_cast<uint32_t>(col.values.size()));
+        std::string_view raw;
+        if (char_column) {
+          raw = store.text(col.index, id);
+        } else {
+          owned.push_back(store.get(col.index, id).to_text());
+          raw = owned.back();
+        }
+        auto [it, added] = ids.try_emplace(raw, static_cast<uint32_t>(col.values.size()));
         if (added) {
-          auto shown = display.find(it->first);
-          col.values.push_back(fold_text(shown == display.end() ? it->first : shown->second));
+          auto shown = display.find(std::string(raw));
+          col.values.push_back(fold_text(shown == display.end() ? raw : std::string_view(shown->second)));
+        } else if (!char_column) {
+          owned.pop_back();
         }
         col.value_of[id] = it->second;
       }
@@ -115,38 +140,61 @@ void FindIndex::build(DataWindow& dw, std::vector<FindColumn> columns) {
       continue;
     }
 
-    // Text: fold each cell into a copy, kept only when folding changed something.
+    // Text: searched in the store itself unless folding changes some cell.
     const bool number = fc.kind == FindColumnKind::Number;
     bool changed = store.has_redirected_text(col.index);
-    bool any_reading = false;
-    col.ends.reserve(rows_);
-    if (!number) col.set_ends.reserve(rows_);
-    for (uint32_t id = 0; id < rows_; ++id) {
-      const std::string_view text = store.text(col.index, id);
-      const size_t begin = col.arena.size();
-      for (size_t i = 0; i < text.size();) {
-        const char32_t original = next_char(text, i);
-        append_utf8(col.arena, number ? fold_number_char(original) : fold_char(original));
-      }
-      changed = changed || std::string_view(col.arena).substr(begin) != text;
-      col.ends.push_back(static_cast<uint32_t>(col.arena.size()));
-      if (number) continue;
-      sets_of(std::string_view(col.arena).substr(begin), fc.kind, chars, sets);
-      for (ReadingSet s : sets) any_reading |= s != 0;
-      col.sets.insert(col.sets.end(), sets.begin(), sets.end());
-      col.set_ends.push_back(static_cast<uint32_t>(col.sets.size()));
-    }
+    for (uint32_t id = 0; id < rows_ && !changed; ++id) changed = folding_changes(store.text(col.index, id), number);
     col.own_text = changed;
-    if (!changed) {
-      std::string().swap(col.arena);
-      std::vector<uint32_t>().swap(col.ends);
+    if (changed) {
+      col.ends.reserve(rows_);
+      for (uint32_t id = 0; id < rows_; ++id) {
+        const std::string_view text = store.text(col.index, id);
+        for (size_t i = 0; i < text.size();) {
+          const char32_t c = next_char(text, i);
+          append_utf8(col.arena, number ? fold_number_char(c) : fold_char(c));
+        }
+        col.ends.push_back(static_cast<uint32_t>(col.arena.size()));
+      }
     }
+    if (number) {
+      columns_.push_back(std::move(col));
+      continue;
+    }
+    // Reading sets of every character, by row id; dropped when no cell has Han text or letters.
+    const std::string_view all_text = changed ? std::string_view(col.arena) : store.text_arena(col.index);
+    // Every character starts one byte that is not a continuation byte (invalid bytes count one each).
+    col.sets.resize(
+        static_cast<size_t>(std::count_if(all_text.begin(), all_text.end(),
+                                          [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; })) +
+        (changed ? 0 : rows_));  // edited cells are not in the arena: room for some
+    col.set_ends.resize(rows_);
+    size_t used = 0;
+    ReadingSet any_reading = 0;
+    for (uint32_t id = 0; id < rows_; ++id) {
+      const std::string_view text = cell(col, id);
+      if (used + text.size() > col.sets.size()) col.sets.resize(used + text.size());
+      ReadingSet* out = col.sets.data() + used;
+      for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const char32_t c = b < 0x80 ? (++i, b) : next_char(text, i);
+        // Common Han characters straight from the dense table; the rest through reading_set.
+        const ReadingSet dense =
+            c >= tables::kDenseFirst && c <= tables::kDenseLast ? tables::kDenseSet[c - tables::kDenseFirst] : 0;
+        *out = dense ? dense : reading_set(c);
+        any_reading |= *out++;
+      }
+      if (fc.kind == FindColumnKind::PersonName)
+        if (const Surname* s = surname_of(text))
+          for (int k = 0; k < surname_length(*s); ++k) col.sets[used + k] = s->sets[k];
+      used = static_cast<size_t>(out - col.sets.data());
+      col.set_ends[id] = static_cast<uint32_t>(used);
+    }
+    col.sets.resize(used);
+    col.sets.shrink_to_fit();
     if (!any_reading) {
       std::vector<ReadingSet>().swap(col.sets);
       std::vector<uint32_t>().swap(col.set_ends);
     }
-    col.arena.shrink_to_fit();
-    col.sets.shrink_to_fit();
     columns_.push_back(std::move(col));
   }
 }
