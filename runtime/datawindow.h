@@ -20,6 +20,9 @@
 namespace qf::rt {
 
 class Transaction;
+namespace find {
+class FindIndex;
+}
 struct DataWindowState;         // the shared row set (store, buffers, filter, sort); datawindow_state.h
 struct DataWindowPresentation;  // per-view properties set by modify; datawindow_properties.h
 
@@ -238,6 +241,8 @@ class DataWindow {
   DataWindow* getchild(std::string_view column);
 
  private:
+  friend class find::FindIndex;  // reads the row store and the primary buffer in bulk
+
   //! Leaves the shared row set (if any) and starts an empty one of the same object.
   void take_own_state();
   //! Removes this view from its row set's views.

@@ -83,6 +83,12 @@ class RowStore {
     uint32_t begin = id == 0 ? 0 : col.ends[id - 1];
     return std::string_view(col.arena).substr(begin, col.ends[id] - begin);
   }
+  //! The cells of a char column back to back as first written, for scanning many cells at once;
+  //! cell id ends at text_ends(c)[id]. Cells edited since (see has_redirected_text) are stale here.
+  std::string_view text_arena(int c) const { return cols_[c].arena; }
+  const std::vector<uint32_t>& text_ends(int c) const { return cols_[c].ends; }
+  //! Whether some cell of a char column holds text that is not in its arena.
+  bool has_redirected_text(int c) const { return !cols_[c].edits.empty(); }
   int64_t long_value(int c, uint32_t id) const { return cols_[c].longs[id]; }
   double number_value(int c, uint32_t id) const { return cols_[c].numbers[id]; }
   Decimal decimal_value(int c, uint32_t id) const { return cols_[c].decimals[id]; }

@@ -17,6 +17,9 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-qpa-plugins fonts-noto-cjk
   # The test command holds every source to clang-tidy's checks (scripts/tidy.sh).
   clang-tidy
+  # The find in lists: its pinyin and Traditional/Simplified tables are generated at build time
+  # (by a Python script) from the Unihan database that unicode-data ships.
+  unicode-data python3
 )
 missing=()
 for p in "${packages[@]}"; do

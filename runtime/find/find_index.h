@@ -1,0 +1,109 @@
+// Finding inside a list as the user types: the keys of a DataWindow's shown text columns, built
+// once on the first find, and the narrowing of the shown rows by a find text. The find only
+// answers which rows a view shows; it changes nothing in the DataWindow (rowcount, buffers,
+// current row and highlight stay the scripts' own).
+//
+// A row matches when every blank-separated term of the text matches one of the columns (see
+// term.h). Keys are lean: a char column whose text needs no folding is searched in the row store
+// itself; the index adds the reading set of each character of the columns that hold Han text or
+// Latin letters, and, for code, date and number columns, one id per row into their distinct
+// display texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/find/readings.h"
+#include "runtime/find/term.h"
+
+namespace qf::rt {
+class DataWindow;
+}
+
+namespace qf::rt::find {
+
+//! How the find reads a column.
+enum class FindColumnKind {
+  Text,        //!< substring, and pinyin for terms with Latin letters
+  PersonName,  //!< as Text; a surname at the start reads as a surname (surnames.txt)
+  Number,      //!< identity or phone number: searched only by terms of four or more digits
+};
+
+struct FindColumn {
+  int column = 0;  //!< 1-based column number, as DataWindow::column_number gives it
+  FindColumnKind kind = FindColumnKind::Text;
+};
+
+//! The shown columns of dw's object (those with a header), kinds guessed from their names:
+//! "idcard", "phone", "mobile" and "tel" are numbers, "personname" and "usedname" person names.
+std::vector<FindColumn> default_find_columns(const DataWindow& dw);
+
+struct FindResult {
+  std::vector<int64_t> rows;  //!< row numbers of the primary buffer that match, in shown order
+  int64_t total = 0;          //!< rowcount() of the list when it was searched
+  //! A term is a full 18-character identity number whose check character is wrong; it is searched
+  //! all the same, and a bar says that the number cannot be valid.
+  bool invalid_id = false;
+};
+
+class FindIndex {
+ public:
+  //! Builds the keys of those columns over every row dw holds. The index reads dw's rows when
+  //! narrowing, so dw must outlive it; after dw's rows change (retrieve, reset, setitem, insert),
+  //! clear() and build again. Drop-down columns are read through dw.getchild, hence non-const.
+  void build(DataWindow& dw, std::vector<FindColumn> columns);
+  //! Forgets the keys and the previous text.
+  void clear();
+  bool built() const { return dw_ != nullptr; }
+
+  //! The rows of the primary buffer, in its current order, that match text; every row for a blank
+  //! text. When text extends the previous one (the same terms, the last one longer, or terms added)
+  //! only the rows found for the previous text are searched. Rows added after build never match a
+  //! non-blank text. Requires built().
+  FindResult narrow(std::string_view text);
+
+  //! Bytes the keys hold (not counting the row store the index reads).
+  size_t memory_bytes() const;
+
+ private:
+  struct Column;
+  //! Marks hit[id] for each candidate id (all ids when candidates is null) whose cell matches.
+  void mark(const Column& col, const Term& term, const std::vector<uint32_t>* candidates,
+            std::vector<uint8_t>& hit) const;
+  void mark_substring(const Column& col, std::string_view needle, const std::vector<uint32_t>* candidates,
+                      std::vector<uint8_t>& hit) const;
+  //! The folded text of a char column's cell.
+  std::string_view cell(const Column& col, uint32_t id) const;
+  //! Whether the old text's result holds every row the new text matches.
+  bool extends_previous(const std::vector<Term>& terms) const;
+
+  DataWindow* dw_ = nullptr;
+  uint32_t rows_ = 0;  // row ids 0..rows_-1 are indexed
+  std::vector<Column> columns_;
+  std::vector<std::string> previous_terms_;
+  std::vector<bool> previous_numbers_;
+  std::vector<uint32_t> previous_ids_;  // ascending
+  bool has_previous_ = false;
+};
+
+//! One searched column's keys (in the header so that FindIndex can hold them by value).
+struct FindIndex::Column {
+  int index = 0;  // 0-based column of the row store
+  FindColumnKind kind = FindColumnKind::Text;
+  // Char columns: the folded text is the store's own, or a copy when folding changes it.
+  bool own_text = false;
+  std::string arena;
+  std::vector<uint32_t> ends;
+  // Reading sets of each character, by row id (empty when the column has no Han or Latin text).
+  std::vector<ReadingSet> sets;
+  std::vector<uint32_t> set_ends;
+  // Code, date and number columns: distinct display texts (folded) and each row's text id.
+  bool dictionary = false;
+  std::vector<std::string> values;
+  std::vector<uint32_t> value_of;
+};
+
+}  // namespace qf::rt::find
