@@ -111,6 +111,13 @@ void PgConnection::fail(const std::string& message) const {
   throw DbError(message, PQstatus(conn_) == CONNECTION_OK ? -1 : DbError::kConnectionLost);
 }
 
+void PgConnection::fail(const PGresult* r) const {
+  // 55P03 lock_not_available: lock_timeout ran out while another session held the rows.
+  const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (state && std::string_view(state) == "55P03") throw DbError(lock_timeout_message(), DbError::kLockTimeout);
+  fail(message_of(r, conn_));
+}
+
 void PgConnection::note_transaction_state() {
   if (PQstatus(conn_) != CONNECTION_OK) return;  // keep what was known before the loss
   const PGTransactionStatusType t = PQtransactionStatus(conn_);
@@ -152,12 +159,12 @@ void PgConnection::execute_script(std::string_view sql) {
 
 int64_t PgConnection::execute(std::string_view sql, std::span<const Value> params) {
   ensure_connected();
-  const std::string text = pg_placeholders(sql);
+  const std::string text = pg_placeholders(pg_plain_like(sql));
   Params p(params);
   Result r(PQexecParams(conn_, text.c_str(), p.count(), p.types(), p.values(), nullptr, nullptr, 0));
   note_transaction_state();
   if (r.status() == PGRES_EMPTY_QUERY) throw DbError("Empty SQL statement");
-  if (!ok(r.status())) fail(message_of(r.get(), conn_));
+  if (!ok(r.status())) fail(r.get());
   const std::string_view tag = PQcmdStatus(r.get());
   if (tag.starts_with("SELECT")) return 0;
   const char* rows = PQcmdTuples(r.get());
@@ -168,6 +175,9 @@ void PgConnection::begin() {
   ensure_connected();
   if (in_transaction()) throw DbError("cannot start a transaction within a transaction");
   run_command("BEGIN", "begin a transaction");
+  // For this transaction only (a pooler may hand the session to someone else after it): a
+  // statement waiting for rows another session holds gives up, as SQLite's busy timeout does.
+  run_command("SET LOCAL lock_timeout = '" + std::to_string(kLockWaitSeconds) + "s'", "set the lock timeout");
 }
 
 void PgConnection::commit() {

@@ -140,7 +140,7 @@ void PgConnection::stream(std::string_view sql, std::span<const Value> params,
                           const std::function<void(const PGresult*)>& on_columns,
                           const std::function<void(const PGresult*, int)>& on_row) {
   ensure_connected();
-  const std::string text = pg_placeholders(sql);
+  const std::string text = pg_placeholders(pg_plain_like(sql));
   Params p(params);
   if (!PQsendQueryParams(conn_, text.c_str(), p.count(), p.types(), p.values(), nullptr, nullptr, 0)) {
     note_transaction_state();
