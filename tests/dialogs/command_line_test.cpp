@@ -175,7 +175,7 @@ TEST_P(ProgramCommandLine, UsageErrorsEndWithAMessageAndStatusTwo) {
   EXPECT_NE(unknown.err.find("unknown data object d_nosuch"), std::string::npos) << unknown.err;
 }
 
-TEST_P(ProgramCommandLine, HelpAndBadOptionsOfEveryCommand) {
+TEST(ProgramHelp, HelpAndBadOptionsOfEveryCommand) {
   struct Case {
     std::vector<std::string> args;
     int status;
