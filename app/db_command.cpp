@@ -1,11 +1,13 @@
 // `quarnfield db init`.
 #include "app/db_command.h"
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
-#include "app/run_command.h"
+#include "app/command_line.h"
 #include "host/demo_data.h"
 #include "host/schema.h"
 #include "runtime/db/connection.h"
@@ -34,38 +36,29 @@ struct InitOptions {
   bool replace = false;
 };
 
+// args: what follows "db init".
 InitOptions parse_init(const std::vector<std::string>& args, bool& help) {
   InitOptions o;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      help = true;
-    } else if (a == "--db") {
-      o.db = value();
-    } else if (a == "--demo") {
-      const std::string& v = value();
-      try {
-        size_t used = 0;
-        o.demo = std::stoll(v, &used);
-        if (used != v.size() || o.demo < 0) throw std::invalid_argument(v);
-      } catch (const std::exception&) {
-        throw UsageError("--demo takes a number of persons, not '" + v + "'");
-      }
-    } else if (a == "--replace") {
-      o.replace = true;
-    } else {
-      throw UsageError("unknown argument " + a);
-    }
-  }
+  std::unique_ptr<CLI::App> app = make_parser(help);
+  std::string demo;
+  app->add_option("--db", o.db);
+  app->add_option("--demo", demo);
+  app->add_flag("--replace", o.replace);
+  parse_command_line(*app, args);
+  if (app->count("--demo"))
+    o.demo = whole_number(demo, 0, std::numeric_limits<int64_t>::max(), "--demo takes a number of persons");
   if (!help && o.db.empty()) throw UsageError("--db PATH or --db URL is required");
   return o;
 }
 
 }  // namespace
+
+std::string not_set_up_message(rt::db::Connection& conn, const std::string& location) {
+  if (host::community_tables_visible(conn)) return {};
+  const std::string shown = rt::db::is_server_location(location) ? rt::db::pg_url_without_password(location) : location;
+  return "the database " + shown +
+         " is not set up: it holds no community tables (set it up with: quarnfield db init --db " + shown + ")";
+}
 
 int db_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
@@ -79,7 +72,7 @@ int db_command(const std::vector<std::string>& args, std::ostream& out, std::ost
   bool help = false;
   InitOptions o;
   try {
-    o = parse_init(args, help);
+    o = parse_init(std::vector<std::string>(args.begin() + 1, args.end()), help);
   } catch (const UsageError& e) {
     err << "quarnfield db init: " << e.what() << "\n";
     return 2;

@@ -84,4 +84,8 @@ void HeadlessServices::connection_lost(const std::string& control, const std::st
   emit_(Json{{"event", "connection_lost"}, {"control", control}, {"text", message}});
 }
 
+void HeadlessServices::rows_locked(const std::string& control, const std::string& message) {
+  emit_(Json{{"event", "rows_locked"}, {"control", control}, {"text", message}});
+}
+
 }  // namespace qf::app

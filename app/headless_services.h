@@ -40,6 +40,8 @@ class HeadlessServices : public rt::Services {
   void trace(const std::string& text, int status) override;
   //! {"event":"connection_lost","control":...,"text":...} instead of an error box.
   void connection_lost(const std::string& control, const std::string& message) override;
+  //! {"event":"rows_locked","control":...,"text":...} instead of an error box.
+  void rows_locked(const std::string& control, const std::string& message) override;
 
   void emit(const Json& event) { emit_(event); }
 

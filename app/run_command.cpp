@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "app/actions.h"
+#include "app/db_command.h"
 #include "app/headless_services.h"
 #include "app/parameters.h"
 #include "host/host.h"
@@ -33,6 +36,27 @@ const char* const kRunUsage =
     "  close                     ask the window to close\n"
     "  dump:CONTROL:COL,COL,...  print the shown rows\n"
     "  check:CONTROL:N           tick or untick the check box of row N, as a click on it does\n"
+    "  edit:CONTROL:ROW:COLUMN:TEXT  type TEXT into a cell of row ROW and leave the cell\n"
+    "  focus:CONTROL:ROW:COLUMN  move the current cell, as a click on it does\n"
+    "  type:CONTROL:TEXT         type into an edit field (leaving it later raises modified, losefocus)\n"
+    "  select:CONTROL:COLUMN:TEXT  choose the drop-down entry shown as TEXT in the current row\n"
+    "  tab:N                     show tab page N\n"
+    "Actions after the dialog closed act on the opener (dump:caller:...). dump also takes\n"
+    "CONTROL.COLUMN for the drop-down list of a column.\n"
+    "\n"
+    "Events (one JSON object per line, \"event\" naming the kind):\n"
+    "  messagebox      title, text, answer: a message box and the button that answered it\n"
+    "  status          text: the main window's status line\n"
+    "  wf_setvalue     columns, values, first: the hand-back to the opener\n"
+    "  close           window, value: a window closed (value null for a plain close)\n"
+    "  error           number: a runtime error\n"
+    "  trace           text, status: a trace line (with --trace)\n"
+    "  rows            control, columns, rows, current: what a dump action shows\n"
+    "  folder          prompt, answer, folder: the folder browser and what it chose\n"
+    "  help            file, topic: the help the dialog opened\n"
+    "  connection_lost control, text: a list's retrieve could not reach the database server\n"
+    "  rows_locked     control, text: a list's update gave up waiting for another session's lock\n"
+    "  ignored         action, reason: an action a user could not do (disabled, read-only)\n"
     "\n"
     "--parm-json passes a record instead of a text, named by its keys, e.g. a str_multiselect:\n"
     "  '{\"s_dw\":\"dddw_gb_polity\",\"s_str\":\"群众\",\"s_filter\":\"\",\"b_group\":false}'\n"
@@ -52,56 +76,39 @@ const char* const kRunUsage =
 RunOptions parse_run_options(const std::vector<std::string>& args, bool& help) {
   RunOptions o;
   help = false;
-  auto value = [&](size_t& i) -> const std::string& {
-    if (i + 1 >= args.size()) throw UsageError("option " + args[i] + " needs a value");
-    return args[++i];
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      help = true;
-    } else if (a == "--db") {
-      o.db = value(i);
-    } else if (a == "--parm") {
-      o.parm = value(i);
-    } else if (a == "--parm-json") {
-      o.parm_json = value(i);
-    } else if (a == "--user") {
-      o.user = value(i);
-    } else if (a == "--userno") {
-      o.userno = value(i);
-    } else if (a == "--commno") {
-      o.commno = value(i);
-    } else if (a == "--answer") {
-      const std::string& v = value(i);
-      try {
-        size_t used = 0;
-        o.answers.push_back(std::stoi(v, &used));
-        if (used != v.size()) throw std::invalid_argument(v);
-      } catch (const std::exception&) {
-        throw UsageError("--answer takes a button number, not '" + v + "'");
-      }
-    } else if (a == "--folder") {
-      o.folders.emplace_back(value(i));
-    } else if (a == "--folder-cancel") {
-      o.folders.emplace_back(std::nullopt);
-    } else if (a == "--opener") {
-      const std::string& v = value(i);
-      if (v != "plain") throw UsageError("--opener takes 'plain', not '" + v + "'");
-      o.plain_opener = true;
-    } else if (a == "--trace") {
-      o.trace = true;
-    } else if (a == "--screenshot") {
-      o.screenshot = value(i);
-    } else if (a == "--module") {
-      o.module_path = value(i);
-    } else if (a.rfind("--", 0) == 0) {
-      throw UsageError("unknown option " + a);
-    } else if (o.window.empty()) {
-      o.window = a;
-    } else {
-      o.actions.push_back(a);
-    }
+  std::unique_ptr<CLI::App> app = make_parser(help);
+  std::vector<std::string> answers, folders;
+  std::string opener;
+  app->add_option("--db", o.db);
+  app->add_option("--parm", o.parm);
+  app->add_option("--parm-json", o.parm_json);
+  app->add_option("--user", o.user);
+  app->add_option("--userno", o.userno);
+  app->add_option("--commno", o.commno);
+  // Repeatable, one value each time: the values after them are actions, not more answers.
+  app->add_option("--answer", answers)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app->add_option("--folder", folders)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app->add_flag("--folder-cancel");
+  app->add_option("--opener", opener);
+  app->add_flag("--trace", o.trace);
+  app->add_option("--screenshot", o.screenshot);
+  app->add_option("--module", o.module_path);
+  app->add_option("WINDOW", o.window);
+  app->add_option("ACTION", o.actions)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  parse_command_line(*app, args);
+
+  for (const std::string& a : answers)
+    o.answers.push_back(static_cast<int>(whole_number(
+        a, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "--answer takes a button number")));
+  // The folder browser takes --folder and --folder-cancel in the order they were given.
+  size_t next_folder = 0;
+  for (const CLI::Option* option : app->parse_order()) {
+    if (option->get_name() == "--folder") o.folders.emplace_back(folders.at(next_folder++));
+    if (option->get_name() == "--folder-cancel") o.folders.emplace_back(std::nullopt);
+  }
+  if (app->count("--opener")) {
+    if (opener != "plain") throw UsageError("--opener takes 'plain', not '" + opener + "'");
+    o.plain_opener = true;
   }
   if (help) return o;
   if (o.db.empty()) throw UsageError("--db PATH is required");
@@ -117,10 +124,6 @@ std::string default_module_path() {
 }
 
 namespace {
-
-bool is_server_url(const std::string& location) {
-  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
-}
 
 // The opener of the dialog: a host window that receives the hand-back through wf_setvalue.
 rt::Window& make_opener(rt::Runtime& rt, HeadlessServices& services, bool plain) {
@@ -168,7 +171,7 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, 
     return 2;
   }
 
-  if (!is_server_url(options.db) && !std::filesystem::exists(options.db)) {
+  if (!rt::db::is_server_location(options.db) && !std::filesystem::exists(options.db)) {
     err << "quarnfield run: database not found: " << options.db << " (create it with: quarnfield db init --db "
         << options.db << ")\n";
     return 1;
@@ -176,6 +179,16 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, 
   std::unique_ptr<rt::db::Connection> connection;
   try {
     connection = rt::db::open(options.db);
+  } catch (const std::exception& e) {
+    err << "quarnfield run: cannot open database: " << e.what() << "\n";
+    return 1;
+  }
+
+  try {
+    if (const std::string message = not_set_up_message(*connection, options.db); !message.empty()) {
+      err << "quarnfield run: " << message << "\n";
+      return 1;
+    }
   } catch (const std::exception& e) {
     err << "quarnfield run: cannot open database: " << e.what() << "\n";
     return 1;
@@ -224,7 +237,14 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, 
   rt::Window& opener = make_opener(rt, services, options.plain_opener);
   std::optional<rt::Argument> parm;
   if (options.parm) parm = rt::Argument::of(rt::Value(*options.parm));
-  if (object_parm) parm = build_object_parameter(*object_parm, rt, &opener);
+  if (object_parm) {
+    try {
+      parm = build_object_parameter(*object_parm, rt, &opener);
+    } catch (const UsageError& e) {
+      err << "quarnfield run: " << e.what() << "\n";
+      return 2;
+    }
+  }
   rt.open_modal(options.window, parm, &opener);
   if (observer) observer->finished();
   // Actions after the dialog closed act on the opener (a dump of the caller's list, say).

@@ -4,9 +4,10 @@
 
 #include <iosfwd>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "app/command_line.h"
 
 namespace qf::rt {
 class Runtime;
@@ -14,12 +15,6 @@ class Window;
 }  // namespace qf::rt
 
 namespace qf::app {
-
-//! A command line that cannot be run as given; exit status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct RunOptions {
   std::string db;

@@ -1,5 +1,6 @@
-// d_rpr_select: commno, rprno and hostname of tc_ge_rpr, only hostname shown (no header), read
-// with a SELECT kept as plain SQL text: quoted, table-qualified identifiers, no WHERE, no ORDER BY.
+// d_rpr_select: commno, rprno and hostname of tc_ge_rpr, only hostname shown (no header) with a line
+// l_1 in the detail band, read with a SELECT kept as plain SQL text: quoted, table-qualified
+// identifiers, no WHERE, no ORDER BY.
 #include "dataobjects/d_rpr_select.h"
 
 #include <string>
@@ -33,6 +34,8 @@ rt::DataObjectDef make_d_rpr_select() {
         "SELECT \"tc_ge_rpr\".\"commno\", \"tc_ge_rpr\".\"rprno\", \"tc_ge_rpr\".\"hostname\" FROM \"tc_ge_rpr\"");
   };
   def.detail_font = rt::FontDef{"宋体", -9, 400, 134};
+  // The rule under each name, as wide as the name's field.
+  def.lines.push_back(rt::LineDef{"l_1", "detail", hostname.x, hostname.display_width});
   return def;
 }
 

@@ -188,14 +188,26 @@ const std::vector<Index> kIndexes = {
     {"ix_partymember_orgno", "tc_pe_partymember", "orgno", false},
 };
 
-std::string index_sql(Dialect d) {
+// PostgreSQL: where pg_trgm lives, as a prefix for its names ("extensions."). It is created once per
+// database, in the first schema of the search path then; a database set up a second time into
+// another schema finds it only by that name. "" when it is not installed, or on SQLite.
+std::string trigram_prefix(rt::db::Connection& conn) {
+  if (conn.dialect() != Dialect::PostgreSQL) return {};
+  auto schema = conn.select_one(
+      "SELECT quote_ident(n.nspname) FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace n "
+      "ON n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'");
+  return schema && !schema->at(0).is_null() ? schema->at(0).to_text() + "." : std::string();
+}
+
+// trigrams: trigram_prefix of the connection.
+std::string index_sql(Dialect d, const std::string& trigrams) {
   std::string sql;
   for (const Index& ix : kIndexes) {
     sql += "CREATE INDEX IF NOT EXISTS " + std::string(ix.name) + " ON " + std::string(ix.table);
     if (ix.name_search && d == Dialect::PostgreSQL) {
       // A b-tree cannot serve a search for a part of a name; a trigram index can, for patterns of
       // three or more characters (shorter ones scan, with the same rows as a result).
-      sql += " USING gin (" + std::string(ix.columns) + " gin_trgm_ops);\n";
+      sql += " USING gin (" + std::string(ix.columns) + " " + trigrams + "gin_trgm_ops);\n";
       continue;
     }
     sql += " (" + std::string(ix.columns);
@@ -242,8 +254,10 @@ void create_schema(rt::db::Connection& conn) {
     sql += kPgFunctions;
   }
   for (const Table* t : kTables) sql += create_table_sql(*t, d);
-  sql += index_sql(d);
-  as_one_unit(conn, [&] { conn.execute_script(sql); });
+  as_one_unit(conn, [&] {
+    conn.execute_script(sql);
+    conn.execute_script(index_sql(d, trigram_prefix(conn)));  // pg_trgm exists now
+  });
 }
 
 bool schema_exists(rt::db::Connection& conn) {
@@ -254,6 +268,15 @@ bool schema_exists(rt::db::Connection& conn) {
                                    "AND tablename = 'tc_ge_personinfo'"
                                  : "SELECT count(*) > 0 FROM sqlite_master WHERE type = 'table' AND "
                                    "name = 'tc_ge_personinfo'");
+  return row && row->at(0).to_double() != 0;
+}
+
+bool community_tables_visible(rt::db::Connection& conn) {
+  auto row = conn.select_one(conn.dialect() == Dialect::PostgreSQL
+                                 ? "SELECT to_regclass('tc_ge_personinfo') IS NOT NULL AND "
+                                   "to_regclass('ts_globalparm') IS NOT NULL"
+                                 : "SELECT count(*) = 2 FROM sqlite_master WHERE type = 'table' AND "
+                                   "name IN ('tc_ge_personinfo', 'ts_globalparm')");
   return row && row->at(0).to_double() != 0;
 }
 
@@ -274,7 +297,8 @@ void drop_schema(rt::db::Connection& conn) {
 
 std::string name_search_warning(rt::db::Connection& conn) {
   if (conn.dialect() != Dialect::PostgreSQL) return {};
-  auto trigrams = conn.select_one("SELECT coalesce(array_length(show_trgm('王秀英'), 1), 0)");
+  auto trigrams =
+      conn.select_one("SELECT coalesce(array_length(" + trigram_prefix(conn) + "show_trgm('王秀英'), 1), 0)");
   if (trigrams && trigrams->at(0).to_double() > 0) return {};
   auto ctype = conn.select_one("SHOW lc_ctype");
   return "the database's character classification (LC_CTYPE " + (ctype ? ctype->at(0).to_text() : std::string("?")) +
@@ -290,7 +314,7 @@ void drop_search_indexes(rt::db::Connection& conn, std::string_view table) {
 }
 
 void create_search_indexes(rt::db::Connection& conn) {
-  as_one_unit(conn, [&] { conn.execute_script(index_sql(conn.dialect())); });
+  as_one_unit(conn, [&] { conn.execute_script(index_sql(conn.dialect(), trigram_prefix(conn))); });
 }
 
 }  // namespace qf::host

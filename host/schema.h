@@ -18,6 +18,10 @@ void create_schema(rt::db::Connection& conn);
 //! Whether the person table exists (in the schema the connection searches first on PostgreSQL).
 bool schema_exists(rt::db::Connection& conn);
 
+//! Whether the community tables can be read through conn: the person and parameter tables exist
+//! (on PostgreSQL anywhere on the search path). Throws DbError when the catalog cannot be read.
+bool community_tables_visible(rt::db::Connection& conn);
+
 //! Drops every table of the schema (and on PostgreSQL its functions); other tables stay. Missing
 //! ones are skipped. Joins an open transaction. Throws DbError.
 void drop_schema(rt::db::Connection& conn);

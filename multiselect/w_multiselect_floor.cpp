@@ -103,32 +103,38 @@ void open_script(rt::Script& s) {
   const rt::DataWindow& ds = st.ids_datacode->dw();
   std::vector<int64_t> fillers;
   Value previous(int64_t{0});
-  for (int64_t i = 1; i <= count; ++i) {
-    const Value unit = item_number(s, ds, i, "unitno");
-    const Value floor_name = item_string(s, ds, i, "floorname");
-    const Value floor = item_number(s, ds, i, "floorno");
-    if (other_unit(unit, previous)) {
-      const Value unit_name = item_string(s, ds, i, "unitname1");
-      for (int64_t f : complete_line(dw)) fillers.push_back(f);
-      const int64_t header = dw.insertrow(0);
-      dw.setitem(header, "tname", unit_name);
-      dw.setitem(header, "unitno", unit);
-      dw.setitem(header, "tno", Value("0"));
-      dw.setitem(header, "tgroup", Value(int64_t{1}));
-      fillers.push_back(append_filler(dw));
-      fillers.push_back(append_filler(dw));
-      const int64_t first = dw.insertrow(0);
-      dw.setitem(first, "tname", floor_name);
-      dw.setitem(first, "unitno", unit);
-      dw.setitem(first, "floorno", floor);
-      dw.setitem(first, "tno", Value("0"));
-    } else {
-      const int64_t row = dw.insertrow(0);
-      dw.setitem(row, "tname", floor_name);
-      dw.setitem(row, "floorno", floor);
-      dw.setitem(row, "unitno", unit);
+  // Floors without a unit number come first, before any header, whichever end of the list the
+  // engine sorted them to: under a unit's header they would read as that unit's floors, and as
+  // the previous unit they would cost the next unit its header.
+  for (const bool without_unit : {true, false}) {
+    for (int64_t i = 1; i <= count; ++i) {
+      const Value unit = item_number(s, ds, i, "unitno");
+      if (unit.is_null() != without_unit) continue;
+      const Value floor_name = item_string(s, ds, i, "floorname");
+      const Value floor = item_number(s, ds, i, "floorno");
+      if (other_unit(unit, previous)) {
+        const Value unit_name = item_string(s, ds, i, "unitname1");
+        for (int64_t f : complete_line(dw)) fillers.push_back(f);
+        const int64_t header = dw.insertrow(0);
+        dw.setitem(header, "tname", unit_name);
+        dw.setitem(header, "unitno", unit);
+        dw.setitem(header, "tno", Value("0"));
+        dw.setitem(header, "tgroup", Value(int64_t{1}));
+        fillers.push_back(append_filler(dw));
+        fillers.push_back(append_filler(dw));
+        const int64_t first = dw.insertrow(0);
+        dw.setitem(first, "tname", floor_name);
+        dw.setitem(first, "unitno", unit);
+        dw.setitem(first, "floorno", floor);
+        dw.setitem(first, "tno", Value("0"));
+      } else {
+        const int64_t row = dw.insertrow(0);
+        dw.setitem(row, "tname", floor_name);
+        dw.setitem(row, "floorno", floor);
+        dw.setitem(row, "unitno", unit);
+      }
+      if (!without_unit) previous = unit;
     }
-    previous = unit;
   }
 
   // The middle and right check boxes hide exactly on the filler rows.

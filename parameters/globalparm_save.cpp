@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "host/parameter_globals.h"
 #include "parameters/w_globalparm.h"
+#include "runtime/text.h"
 
 namespace qf::parameters::globalparm {
 
@@ -34,6 +35,13 @@ bool accept_open_edits(rt::Script& s) {
 bool folder_is_saved(const std::string& folder) {
   const Value& saved = host::globals().gs_dbbakpath;
   return saved.is_string() && saved.str() == folder;
+}
+
+// The characters parameter 4's folder may have: what the value column of ts_globalparm holds.
+int64_t folder_capacity(rt::Script& s) {
+  const rt::DataObjectDef* def = system_grid(s).dw().def();
+  const int column = def ? def->column_index("parmvalue") : -1;
+  return column >= 0 ? def->columns[column].width : 0;
 }
 
 int64_t pending_changes(rt::Script& s) {
@@ -88,6 +96,14 @@ void save_script(rt::Script& s) {
   const std::string folder = folder_text(s);
   if (!folder_exists(folder)) {
     warn(s, "您设置的数据库备份默认路径不存在！请重新输入。");
+    setfocus(s, s.control("sle_dbbakpath"));
+    return;
+  }
+  // A longer folder would be cut or refused by the database, differently per engine: refused here.
+  if (const int64_t capacity = folder_capacity(s); capacity > 0 && rt::text::len(folder) > capacity) {
+    const std::string text = "数据库备份默认路径最多" + std::to_string(capacity) + "个字符，您设置的有" +
+                             std::to_string(rt::text::len(folder)) + "个！请选择较短的路径。";
+    s.messagebox("警告信息", text, rt::Icon::Exclamation);
     setfocus(s, s.control("sle_dbbakpath"));
     return;
   }

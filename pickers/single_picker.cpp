@@ -35,6 +35,17 @@ namespace {
 
 rt::DataWindow& list(rt::Script& s) { return s.dw("dw_1").dw(); }
 
+// The user's text inside modify's quoted value: its ~ doubled, so that it reaches the SQL as typed
+// instead of escaping the character after it.
+std::string as_modify_text(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '~') escaped += '~';
+    escaped += c;
+  }
+  return escaped;
+}
+
 std::string decimal_text(int64_t n) { return std::to_string(n); }
 
 void set_status(rt::Script& s, const std::string& text) {
@@ -112,7 +123,8 @@ int64_t fill_list(rt::Script& s, const PickerPolicy& p, Reading& r) {
   const std::string text = s.at(st.is_column, first_position ? 2 : 1).to_text();
   switch (p.search) {
     case Search::SelectFragments: {
-      std::string select = dw.describe("DataWindow.Table.Select") + p.search_before + text + p.search_after;
+      std::string select =
+          dw.describe("DataWindow.Table.Select") + p.search_before + as_modify_text(text) + p.search_after;
       if (p.parameter == Parameter::NamesCondition) select += s.at(r.parts, 2).to_text();
       // A statement that modify refuses (a caller's condition with a bare quote, say) must not
       // leave the list retrieving the unnarrowed SELECT: it counts as a failed retrieval.
@@ -242,6 +254,10 @@ void header_sort_script(rt::Script& s, const PickerPolicy& p) {
   if (current == name + " A") next = name + " D";
   dw.setsort(next);
   dw.sort();
+  // The highlight moved with its row; the current row follows it (raising rowfocuschanged), so that
+  // Enter, Space and OK hand back the row the user sees highlighted.
+  if (const int64_t highlighted = dw.getselectedrow(0); highlighted > 0 && highlighted != dw.getrow())
+    dw.scrolltorow(highlighted);
 }
 
 void exit_script(rt::Script& s, const PickerPolicy& p) { close_picker(s, p.exit_close); }
@@ -251,6 +267,9 @@ namespace {
 // Reads one item of the chosen row as the text the opener receives, by the column's type; nullopt
 // leaves the value slot as it was (unknown column or type).
 std::optional<Value> read_item(rt::Script& s, rt::DataWindow& dw, int64_t row, const std::string& column) {
+  // describe reads blanks as separators, so " personno" would report personno's type; only a name
+  // the DataWindow knows as a column is read.
+  if (dw.column_number(column) == 0) return std::nullopt;
   const std::string type = rt::text::lower(rt::text::left(dw.describe(column + ".ColType"), 4));
   if (type != "char" && type != "long" && type != "numb" && type != "deci" && type != "date") return std::nullopt;
   std::optional<Value> item = dw.getitem(row, column);

@@ -51,6 +51,8 @@ void DataWindowControl::connection_lost(const std::string& message) {
   rt_.services().connection_lost(name(), message);
 }
 
+void DataWindowControl::rows_locked(const std::string& message) { rt_.services().rows_locked(name(), message); }
+
 int DataWindowControl::on_itemchanged(void* self, int64_t row, int column, const std::string& text) {
   auto* c = static_cast<DataWindowControl*>(self);
   if (c->kind() != ObjectKind::DataWindow) return 0;

@@ -74,6 +74,7 @@ class DataWindowControl : public Control, private DataWindowListener {
   void properties_changed() override;
   void working(DataWindowWork what, int64_t done) override;
   void connection_lost(const std::string& message) override;
+  void rows_locked(const std::string& message) override;
   static int on_itemchanged(void* self, int64_t row, int column, const std::string& text);
 
   Runtime& rt_;

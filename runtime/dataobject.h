@@ -121,6 +121,14 @@ struct TextDef {
   int width = 0;
 };
 
+//! A line object drawn in a band (a rule under a row, say); it holds no data.
+struct LineDef {
+  std::string name;
+  std::string band = "detail";
+  int x = 0;      //!< layout units: where the line starts
+  int width = 0;  //!< layout units: how far it runs
+};
+
 struct FontDef {
   std::string face = "宋体";
   int height = -9;  //!< negative: points
@@ -156,6 +164,7 @@ struct DataObjectDef {
   std::vector<ColumnDef> columns;
   std::vector<ComputedDef> computed;
   std::vector<TextDef> texts;
+  std::vector<LineDef> lines;
   //! NUp: the presentations of each column at each position of a line, in position order
   //! (empty: a view shows every shown column at every position from the column's own layout).
   std::vector<PositionDef> positions;

@@ -52,6 +52,9 @@ class DataWindowListener {
   //! A retrieve failed because the database server could not be reached; message as in the
   //! transaction's sqlerrtext. Comes after rows_reset, when the rows are gone.
   virtual void connection_lost(const std::string& /*message*/) {}
+  //! An update gave up waiting for rows another session holds locked; message as in the
+  //! transaction's sqlerrtext. Comes before update answers -1.
+  virtual void rows_locked(const std::string& /*message*/) {}
 };
 
 class DataWindow {

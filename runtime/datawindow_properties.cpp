@@ -107,8 +107,8 @@ uint32_t bgr_to_rgb(uint32_t v) { return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v
 
 // What a name in a property refers to.
 struct ObjectRef {
-  enum class Kind { None, Column, Computed, Text, Header, Presentation } kind = Kind::None;
-  int index = -1;    // column, computed field or text
+  enum class Kind { None, Column, Computed, Text, Header, Presentation, Line } kind = Kind::None;
+  int index = -1;    // column, computed field, text or line
   std::string name;  // as declared
 };
 
@@ -129,6 +129,8 @@ ObjectRef find_object(const DataObjectDef* def, std::string_view name) {
       return {ObjectRef::Kind::Computed, static_cast<int>(i), def->computed[i].name};
   for (size_t i = 0; i < def->texts.size(); ++i)
     if (iequal_ascii(def->texts[i].name, name)) return {ObjectRef::Kind::Text, static_cast<int>(i), def->texts[i].name};
+  for (size_t i = 0; i < def->lines.size(); ++i)
+    if (iequal_ascii(def->lines[i].name, name)) return {ObjectRef::Kind::Line, static_cast<int>(i), def->lines[i].name};
   if (name.size() > 2 && iequal_ascii(name.substr(name.size() - 2), "_t")) {
     std::string_view base = name.substr(0, name.size() - 2);
     if (int c = def->column_index(base); c >= 0) return {ObjectRef::Kind::Header, c, def->columns[c].name + "_t"};
@@ -208,6 +210,7 @@ std::string DataWindow::describe(std::string_view what) const {
         case K::Column:
         case K::Presentation: return "column";
         case K::Computed: return "compute";
+        case K::Line: return "line";
         default: return "text";
       }
     }
@@ -217,8 +220,11 @@ std::string DataWindow::describe(std::string_view what) const {
         return obj.index >= 0 ? d->columns[obj.index].header : d->computed[-1 - obj.index].header;
       return "!";
     }
-    if (prop == "band")
-      return obj.kind == K::Header ? "header" : obj.kind == K::Text ? d->texts[obj.index].band : "detail";
+    if (prop == "band") {
+      if (obj.kind == K::Header) return "header";
+      if (obj.kind == K::Text) return d->texts[obj.index].band;
+      return obj.kind == K::Line ? d->lines[obj.index].band : "detail";
+    }
     if (prop == "x" || prop == "width") {
       bool x = prop == "x";
       switch (obj.kind) {
@@ -233,6 +239,7 @@ std::string DataWindow::describe(std::string_view what) const {
         }
         case K::Computed: return std::to_string(x ? d->computed[obj.index].x : d->computed[obj.index].display_width);
         case K::Text: return std::to_string(x ? d->texts[obj.index].x : d->texts[obj.index].width);
+        case K::Line: return std::to_string(x ? d->lines[obj.index].x : d->lines[obj.index].width);
         case K::Presentation:
           if (const PositionDef* pos = d->position(obj_name)) return std::to_string(x ? pos->x : pos->display_width);
           return "!";

@@ -5,6 +5,7 @@
 
 #include "runtime/datawindow.h"
 #include "runtime/datawindow_state.h"
+#include "runtime/db/connection.h"
 #include "runtime/transaction.h"
 
 namespace qf::rt {
@@ -105,6 +106,10 @@ int DataWindow::update(bool reset_flags) {
         if (conn.execute(sql, params) == 0) throw UpdateFailed("Row changed between retrieve and update: " + sql);
       }
     }
+  } catch (const db::DbError& e) {
+    // The scripts see only -1 and their own message; that another session is in the way is said here.
+    if (e.lock_timeout() && listener_) listener_->rows_locked(e.what());
+    return fail(e.what());
   } catch (const std::exception& e) {
     return fail(e.what());
   }

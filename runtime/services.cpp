@@ -19,4 +19,8 @@ void Services::connection_lost(const std::string& /*control*/, const std::string
   messagebox(MessageBoxRequest{"错误", message, Icon::StopSign, Buttons::Ok, 1});
 }
 
+void Services::rows_locked(const std::string& /*control*/, const std::string& message) {
+  messagebox(MessageBoxRequest{"错误", message, Icon::StopSign, Buttons::Ok, 1});
+}
+
 }  // namespace qf::rt

@@ -46,6 +46,10 @@ class Services {
   //! connection was lost and could not be made again). The scripts see only -1 and go on as if
   //! nothing was found, so the user is told here. The default shows an error box with the message.
   virtual void connection_lost(const std::string& control, const std::string& message);
+  //! A DataWindow's update gave up waiting for rows another session holds locked. The scripts see
+  //! only -1 and give their own message, so the user is told why here. The default shows an error
+  //! box with the message.
+  virtual void rows_locked(const std::string& control, const std::string& message);
 };
 
 }  // namespace qf::rt

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The command-line parser of the quarnfield program's db, run and gui commands (header-only).
+  libcli11-dev
   # PostgreSQL: libpq for the server backend; the server and its contrib modules (pg_trgm) for
   # the throw-away server the tests and benchmarks start (scripts/pg_test_server.sh).
   libpq-dev postgresql postgresql-contrib

@@ -1,12 +1,15 @@
 // `quarnfield gui`: database on first start, the runtime with the Qt services, the main window.
 #include "app/gui/gui_command.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include <QApplication>
 
+#include "app/db_command.h"
 #include "app/gui/gui_main_window.h"
 #include "host/demo_data.h"
 #include "host/host.h"
@@ -52,32 +55,22 @@ std::string default_demo_db() {
 int gui_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string db;
   int64_t persons = kDefaultDemoPersons;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << kGuiUsage;
-      return 0;
-    }
-    if ((a == "--db" || a == "--demo") && i + 1 >= args.size()) {
-      err << "quarnfield gui: option " << a << " needs a value\n";
-      return 2;
-    }
-    if (a == "--db") {
-      db = args[++i];
-    } else if (a == "--demo") {
-      const std::string& v = args[++i];
-      try {
-        size_t used = 0;
-        persons = std::stoll(v, &used);
-        if (used != v.size() || persons < 0) throw std::invalid_argument(v);
-      } catch (const std::exception&) {
-        err << "quarnfield gui: --demo takes a number of persons, not '" << v << "'\n";
-        return 2;
-      }
-    } else {
-      err << "quarnfield gui: unknown argument " << a << "\n" << kGuiUsage;
-      return 2;
-    }
+  bool help = false;
+  try {
+    std::unique_ptr<CLI::App> app = make_parser(help);
+    std::string demo;
+    app->add_option("--db", db);
+    app->add_option("--demo", demo);
+    parse_command_line(*app, args);
+    if (app->count("--demo"))
+      persons = whole_number(demo, 0, std::numeric_limits<int64_t>::max(), "--demo takes a number of persons");
+  } catch (const UsageError& e) {
+    err << "quarnfield gui: " << e.what() << "\n" << kGuiUsage;
+    return 2;
+  }
+  if (help) {
+    out << kGuiUsage;
+    return 0;
   }
   if (db.empty()) db = default_demo_db();
 
@@ -99,6 +92,16 @@ int gui_command(const std::vector<std::string>& args, std::ostream& out, std::os
   std::unique_ptr<rt::db::Connection> connection;
   try {
     connection = rt::db::open(db);
+  } catch (const std::exception& e) {
+    err << "quarnfield gui: cannot open database: " << e.what() << "\n";
+    return 1;
+  }
+
+  try {
+    if (const std::string message = not_set_up_message(*connection, db); !message.empty()) {
+      err << "quarnfield gui: " << message << "\n";
+      return 1;
+    }
   } catch (const std::exception& e) {
     err << "quarnfield gui: cannot open database: " << e.what() << "\n";
     return 1;

@@ -17,16 +17,29 @@
 
 namespace qf::rt::db {
 
+//! How long a statement waits for rows another session holds locked before it gives up (DbError
+//! with kLockTimeout), on either engine.
+inline constexpr int kLockWaitSeconds = 5;
+
+//! What a statement that gave up waiting for a lock says, whatever the engine said.
+inline std::string lock_timeout_message() {
+  return "Another session holds a lock on the data to be written; gave up after waiting " +
+         std::to_string(kLockWaitSeconds) + " s";
+}
+
 //! A statement the database refused, or a connection that failed; what() carries the database's message.
 class DbError : public std::runtime_error {
  public:
   //! code() of an error that says the server cannot be reached (refused, lost), not that it
   //! refused a statement.
   static constexpr int kConnectionLost = -100;
+  //! code() of a statement that gave up waiting for rows another session holds locked.
+  static constexpr int kLockTimeout = -101;
 
   explicit DbError(const std::string& message, int code = -1) : std::runtime_error(message), code_(code) {}
   int code() const { return code_; }
   bool connection_lost() const { return code_ == kConnectionLost; }
+  bool lock_timeout() const { return code_ == kLockTimeout; }
 
  private:
   int code_;

@@ -79,6 +79,8 @@ class PgConnection final : public Connection {
   void run_command(const std::string& sql, const char* what);
   // Throws DbError with the message, marked as a lost connection when the connection is gone.
   [[noreturn]] void fail(const std::string& message) const;
+  // Throws DbError for a failed result: a lock wait that ran out says so, else as fail(message).
+  [[noreturn]] void fail(const pg_result* r) const;
   // Sends one statement and hands on its result row by row as it arrives.
   void stream(std::string_view sql, std::span<const Value> params,
               const std::function<void(const pg_result*)>& on_columns,
@@ -93,6 +95,11 @@ class PgConnection final : public Connection {
 //! highest so far, "?NNN" becomes $NNN. Markers inside string literals ('...', E'...'), dollar
 //! quotes, quoted identifiers and comments are left alone.
 std::string pg_placeholders(std::string_view sql);
+
+//! The statement with LIKE meaning what it means on SQLite (runtime/db/pg_like.cpp): a plain column
+//! on the left read as text, and a single literal or marker pattern without an escape character
+//! (ESCAPE ''). Everything else is left as it is.
+std::string pg_plain_like(std::string_view sql);
 
 //! The URL with the password (user:password@, or a password= setting) replaced by "***".
 std::string pg_url_without_password(std::string_view url);

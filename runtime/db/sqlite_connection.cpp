@@ -11,7 +11,12 @@ namespace qf::rt::db {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db) { throw DbError(sqlite3_errmsg(db), sqlite3_extended_errcode(db)); }
+[[noreturn]] void fail(sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db);
+  // The busy timeout ran out: another connection holds the lock.
+  if ((code & 0xFF) == SQLITE_BUSY) throw DbError(lock_timeout_message(), DbError::kLockTimeout);
+  throw DbError(sqlite3_errmsg(db), code);
+}
 
 // Owns one prepared statement.
 class Statement {
@@ -190,7 +195,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open_file(const std::string&
   }
   std::unique_ptr<SqliteConnection> conn(new SqliteConnection(raw, path));
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_busy_timeout(raw, kLockWaitSeconds * 1000);
   if (sqlite3_db_readonly(raw, "main") == 1) throw cannot("the file is read-only");
   // The first statement reads the file header, so a file that is not a database fails here. WAL
   // lets readers and one writer work side by side; under WAL, synchronous=NORMAL skips the sync on

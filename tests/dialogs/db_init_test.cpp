@@ -75,6 +75,26 @@ class ServerDatabase {
   std::string url_;
 };
 
+// A second community in another schema of the same database, named by the URL's search_path alone:
+// pg_trgm already lives elsewhere (in the test server's schema "extensions"), and the indexes and
+// the searches find it there.
+TEST(DbInitPostgres, IntoASchemaWhoseSearchPathLacksTheTrigramExtension) {
+  QF_SKIP_UNLESS_AVAILABLE(Engine::PostgreSQL);
+  const std::string base = qf::test::pg_test_url();
+  const std::string schema = "qf_desk_" + std::to_string(::getpid());
+  auto admin = qf::rt::db::open(base);
+  admin->execute_script("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema);
+  const std::string location =
+      base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
+  Outcome o = db_init(location, {"--demo", "30"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err.find("warning"), std::string::npos) << o.err;
+  auto search = qf::test::run(location, {"w_selectperson", "--parm", "王秀,personno", "close"});
+  EXPECT_EQ(search.status, 0) << search.err;
+  EXPECT_FALSE(search.of("close").empty()) << search.err;
+  admin->execute_script("DROP SCHEMA " + schema + " CASCADE");
+}
+
 TEST(DbInitPostgres, DatabasesThatCannotHoldOrSearchChineseNames) {
   QF_SKIP_UNLESS_AVAILABLE(Engine::PostgreSQL);
   {

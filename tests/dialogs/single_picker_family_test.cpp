@@ -136,6 +136,8 @@ TEST_P(Family, EachMemberNarrowsTheListItsOwnWay) {
       // registered household: the caller's column, qualified or not
       {"w_selectrprhost", "3,王,tc_ge_rpr.hostname,rprno", "hostname", {"李王芳", "王建国"}, "找到符合条件的共：2人"},
       {"w_selectrprhost", "2,0003,rprno", "hostname", {"张伟"}, "找到符合条件的共：1人"},
+      // a numeric column searched as text, on both engines
+      {"w_selectrprhost", "3,2,membercount,hostname", "hostname", {"张伟"}, "找到符合条件的共：1人"},
       // company: in the middle of the name, in every community
       {"w_selectcompany",
        "股份有限公司,compno",
@@ -350,7 +352,49 @@ TEST_P(Family, RegisterPickerSortsThroughThePropertyPath) {
   ASSERT_EQ(out.of("rows").size(), 2u) << out.err;
   EXPECT_EQ(out.of("rows")[0]["rows"], Json({{"李王芳"}, {"张伟"}, {"王建国"}}));
   EXPECT_EQ(out.of("rows")[1]["rows"], Json({{"王建国"}, {"张伟"}, {"李王芳"}}));
-  EXPECT_EQ(out.of("wf_setvalue")[0]["values"], Json({"", "", "110105000000000002", "李王芳"}));
+  // The first household stays highlighted and current through the sorts: it is the one handed back.
+  EXPECT_EQ(out.of("wf_setvalue")[0]["values"], Json({"", "", "110105000000000001", "王建国"}));
+}
+
+// After a header sort the current row is the highlighted one, which moved with its row: Enter hands
+// back what the user sees highlighted, and the status line tells its new place.
+TEST_P(Family, AfterASortTheCurrentRowFollowsTheHighlight) {
+  struct Case {
+    std::string window, parm, header, column;
+    size_t value;  // the handed-back value's index
+  };
+  const Case cases[] = {
+      {"w_selectperson", "王,personno", "personname_t", "personno", 1},
+      {"w_selectpersoncondition", "王,personno;1=1", "personname_t", "personno", 1},
+      {"w_selectkeeperinfo", ",personno", "personname_t", "personno", 1},
+      {"w_selecthostname", ",rprno", "hostname_t", "rprno", 1},
+      {"w_selectrprhost", "2,,rprno,hostname", "membercount_t", "rprno", 2},
+      {"w_selectcompany", ",compname", "compname_t", "compname", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    // The last row is highlighted; ascending and then descending, it moves in at least one sort.
+    const std::string dump = "dump:dw_1:" + c.column;
+    const std::string sort = "dblclick:dw_1:" + c.header;
+    auto out = pick(c.window, c.parm, {"key:dw_1:End", dump, sort, dump, sort, dump, "key:dw_1:Enter"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    const auto dumps = out.of("rows");
+    ASSERT_EQ(dumps.size(), 3u) << Json(out.events).dump();
+    const size_t rows = dumps[0]["rows"].size();
+    ASSERT_EQ(dumps[0]["current"], rows);
+    const Json chosen = dumps[0]["rows"].back().at(0);
+    auto place = [&](const Json& d) {
+      const Json& r = d["rows"];
+      return static_cast<size_t>(std::find(r.begin(), r.end(), Json::array({chosen})) - r.begin()) + 1;
+    };
+    ASSERT_TRUE(place(dumps[1]) != rows || place(dumps[2]) != rows) << "the sorts must move the chosen row";
+    for (size_t i = 1; i < dumps.size(); ++i) EXPECT_EQ(dumps[i]["current"], place(dumps[i])) << "after sort " << i;
+    ASSERT_EQ(out.of("wf_setvalue").size(), 1u);
+    EXPECT_EQ(out.of("wf_setvalue")[0]["values"][c.value], chosen);
+    // The row-focus script told the status line where the highlighted row went.
+    const size_t last = dumps[2]["current"].get<size_t>();
+    EXPECT_EQ(out.of("status").back()["text"], "当前记录：" + std::to_string(last) + "/" + std::to_string(rows));
+  }
 }
 
 // --- failures that leave the window open ----------------------------------------------------------
@@ -468,6 +512,7 @@ TEST_P(Family, AuxiliaryListsLoadIntoAHostWindow) {
   EXPECT_EQ(households.getitem(3, "hostname")->to_text(), "张伟");
   EXPECT_EQ(households.getitem(3, "commno")->to_text(), "110105001002");
   EXPECT_EQ(households.describe("hostname.ColType"), "char(30)");
+  EXPECT_EQ(households.describe("l_1.Type l_1.Band"), "line\ndetail");
 
   rt::DataWindow& others = make_list("dw_other", 32772);
   ASSERT_TRUE(others.set_dataobject("d_otherperson"));

@@ -192,6 +192,55 @@ TEST_P(GlobalParm, SaveRefusesAMissingFolderAndAnEditItsRuleRefuses) {
   EXPECT_EQ(stored(db_, 7), "否");
 }
 
+// The folder's column holds 50 characters: a longer folder is refused before the save on both
+// engines (one would store it whole, the other fail), a folder of exactly 50 is saved.
+TEST_P(GlobalParm, SaveRefusesAFolderLongerThanItsColumn) {
+  const std::string base = dir_.path().string() + "/";  // ASCII: one character per byte
+  ASSERT_LT(base.size(), 50u);
+  auto folder_of = [&](size_t characters) {
+    std::string name;
+    for (size_t i = base.size(); i < characters; ++i) name += "备";  // three bytes, one character
+    std::filesystem::create_directories(base + name);
+    return base + name;
+  };
+  const std::string too_long = folder_of(51);
+  Session s(db_, kAdmin);
+  s.act({"type:sle_dbbakpath:" + too_long, "click:cb_save"});
+  EXPECT_EQ(s.messages(), Texts{"数据库备份默认路径最多50个字符，您设置的有51个！请选择较短的路径。"});
+  EXPECT_EQ(s.window().text_of("focus"), "sle_dbbakpath");
+  EXPECT_EQ(stored(db_, 4), folder_);
+
+  const std::string fits = folder_of(50);
+  s.act({"type:sle_dbbakpath:" + fits, "click:cb_save"});
+  EXPECT_EQ(s.messages(), Texts{kSaved});
+  EXPECT_EQ(stored(db_, 4), fits);
+}
+
+// A save behind another session's lock on the parameter rows gives up after a few seconds on both
+// engines (the test's other session lets go after 20 s, so a save that waits for it succeeds and
+// fails the test instead of hanging it) and says why before the save's own message.
+TEST_P(GlobalParm, ASaveBehindAnotherSessionsLockGivesUpAndSaysWhy) {
+  auto other = database_->open();
+  if (!on_sqlite()) other->execute_script("SET idle_in_transaction_session_timeout = '20s'");
+  other->begin();
+  other->execute("UPDATE ts_globalparm SET parmvalue = parmvalue WHERE parmid = 4", {});
+
+  Session s(db_, kAdmin);
+  s.act({"type:sle_dbbakpath:" + other_folder_, "click:cb_save"});
+  std::vector<Json> locked;
+  for (const Json& e : s.events)
+    if (e["event"] == "rows_locked") locked.push_back(e);
+  EXPECT_EQ(locked,
+            std::vector<Json>{Json(
+                {{"event", "rows_locked"}, {"control", "dw_data"}, {"text", qf::rt::db::lock_timeout_message()}})});
+  EXPECT_EQ(s.messages(), Texts{"保存系统参数失败！"});
+
+  other->rollback();
+  s.act({"click:cb_save"});
+  EXPECT_EQ(s.messages(), Texts{kSaved});
+  EXPECT_EQ(stored(db_, 4), other_folder_);
+}
+
 TEST_P(GlobalParm, AnOpenEditIsSavedOnTheRowItWasTypedIn) {
   // Row 5 of the system view is parameter 102; in the save view row 5 is parameter 101.
   Session s(db_, kAdmin);

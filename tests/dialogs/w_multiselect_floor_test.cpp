@@ -18,8 +18,8 @@ using qf::test::Json;
 using qf::test::run;
 
 // Houses: building 7 with units 1 (floors 1-4) and 2 (floors 1-2), written unit 2 first; building 8
-// whose units have no name (null and empty); building 9 without a building row; building 10 whose
-// first houses have no unit number.
+// whose units have no name (null and empty); building 9 without a building row; building 10 with
+// two floors without a unit number beside units 1 and 2.
 void make_house_db(const std::string& path) {
   qf::test::make_person_db(path, {});
   auto conn = qf::rt::db::open(path);
@@ -36,11 +36,13 @@ void make_house_db(const std::string& path) {
     int flats;
   };
   const House houses[] = {
-      {7, Value(2), Value("二单元"), 1, 2},  {7, Value(2), Value("二单元"), 2, 2}, {7, Value(1), Value("一单元"), 1, 2},
-      {7, Value(1), Value("一单元"), 2, 2},  {7, Value(1), Value("一单元"), 3, 2}, {7, Value(1), Value("一单元"), 4, 2},
-      {8, Value(1), Value(), 1, 1},          {8, Value(1), Value(), 2, 1},         {8, Value(2), Value(""), 1, 1},
-      {9, Value(1), Value("一单元"), 1, 1},  {10, Value(), Value(), 1, 1},         {10, Value(), Value(), 2, 1},
-      {10, Value(1), Value("一单元"), 1, 1},
+      {7, Value(2), Value("二单元"), 1, 2},  {7, Value(2), Value("二单元"), 2, 2},
+      {7, Value(1), Value("一单元"), 1, 2},  {7, Value(1), Value("一单元"), 2, 2},
+      {7, Value(1), Value("一单元"), 3, 2},  {7, Value(1), Value("一单元"), 4, 2},
+      {8, Value(1), Value(), 1, 1},          {8, Value(1), Value(), 2, 1},
+      {8, Value(2), Value(""), 1, 1},        {9, Value(1), Value("一单元"), 1, 1},
+      {10, Value(), Value(), 1, 1},          {10, Value(), Value(), 2, 1},
+      {10, Value(1), Value("一单元"), 1, 1}, {10, Value(2), Value("二单元"), 1, 1},
   };
   int n = 0;
   for (const House& h : houses) {
@@ -123,8 +125,6 @@ TEST_F(FloorSelect, ListsEachUnitAsAHeaderLineFollowedByItsFloors) {
                     row("2", 2, nullptr), F, F, row("21层", 2, 1)})},
       // houses without a building row are listed too
       {"no building row", 9, Json::array({row("1一单元", 1, nullptr), F, F, row("1一单元1层", 1, 1)})},
-      // no unit number: no header, and the row after it counts as the same unit
-      {"no unit number", 10, Json::array({row("1层", nullptr, 1), row("2层", nullptr, 2), row("1一单元1层", 1, 1)})},
       {"no such building", 99, Json::array()},
   };
   for (const Case& c : cases) {
@@ -135,6 +135,30 @@ TEST_F(FloorSelect, ListsEachUnitAsAHeaderLineFollowedByItsFloors) {
     EXPECT_EQ(out.of("rows")[0]["rows"], c.rows);
   }
 }
+
+// Floors without a unit number: SQLite sorts them first and PostgreSQL last, and neither may cost a
+// unit its header or put them under another unit's header. They come first, before any header.
+class FloorSelectOnEngines : public qf::test::EngineTest {};
+
+TEST_P(FloorSelectOnEngines, FloorsWithoutAUnitComeBeforeEveryUnitHeader) {
+  qf::test::TestDatabase db(engine());
+  make_house_db(db.location());
+  const Json parm{{"s_dw", "dddw_building_select"}, {"s_filter", "buildingno = 10"}};
+  auto out = run(db.location(), {"w_multiselect_floor", "--parm-json", parm.dump(),
+                                 "dump:dw_multiselect:tname,unitno,floorno,tgroup"});
+  ASSERT_EQ(out.status, 0) << out.err;
+  ASSERT_EQ(out.of("rows").size(), 1u) << Json(out.events).dump();
+  const Json F = Json::array({nullptr, nullptr, nullptr, nullptr});
+  auto floor = [](Json name, Json unit, Json no) { return Json::array({name, unit, no, nullptr}); };
+  auto header = [](Json name, Json unit) { return Json::array({name, unit, nullptr, 1}); };
+  EXPECT_EQ(out.of("rows")[0]["rows"], Json::array({floor("1层", nullptr, 1), floor("2层", nullptr, 2), F,  //
+                                                    header("1一单元", 1), F, F,                             //
+                                                    floor("1一单元1层", 1, 1), F, F,                        //
+                                                    header("2二单元", 2), F, F,                             //
+                                                    floor("2二单元1层", 2, 1)}));
+}
+
+QF_ON_BOTH_ENGINES(FloorSelectOnEngines);
 
 TEST_F(FloorSelect, AUnitIsChosenWholeOrByFloors) {
   auto out = open(parm(7, "1一单元2层,1一单元3层,2二单元"),

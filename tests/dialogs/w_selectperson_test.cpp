@@ -104,6 +104,8 @@ TEST_P(SelectPerson, HandBackEdgeCases) {
       // an unknown column leaves its slot as it was
       {"王秀英,personno,nosuch,personname", {"王秀英", "personno", "nosuch", "personname"}, {"", "P001", "", "王秀英"}},
       {"王秀英,personno,nosuch", {"王秀英", "personno", "nosuch"}, {"", "P001"}},
+      // a name with a blank before it is no column either
+      {"秀英, personno,personname", {"秀英", " personno", "personname"}, {"", "", "王秀英"}},
       // only a search text: a one-element column array, nothing to hand back
       {"王秀英", {"王秀英"}, Json::array()},
   };
@@ -114,6 +116,35 @@ TEST_P(SelectPerson, HandBackEdgeCases) {
     EXPECT_EQ(out.of("wf_setvalue")[0]["columns"], c.columns);
     EXPECT_EQ(out.of("wf_setvalue")[0]["values"], c.values);
     EXPECT_EQ(out.of("close")[0]["value"], 1);
+  }
+}
+
+// A ~ (modify's escape) or a \ (LIKE's escape on one engine) in the search text is the user's own
+// character, not an escape of the one after it, on both engines.
+TEST_P(SelectPerson, EscapeCharactersInTheSearchTextAreSearchedAsTyped) {
+  qf::test::TestDatabase tilde(engine());
+  qf::test::make_person_db(tilde.location(), {{.personno = "T1", .name = "波浪~号"},
+                                              {.personno = "T2", .name = "波浪号"},
+                                              {.personno = "T3", .name = "浪~~号"},
+                                              {.personno = "T4", .name = "王芳"},
+                                              {.personno = "T5", .name = "王\\芳"}});
+  struct Case {
+    std::string search;
+    std::vector<std::string> persons;
+  };
+  const Case cases[] = {
+      {"浪~号", {"T1"}}, {"~", {"T1", "T3"}}, {"~~", {"T3"}}, {"浪号", {"T2"}}, {"王\\芳", {"T5"}},  // not 王芳
+      {"王\\", {"T5"}},  // a trailing backslash is no unfinished escape
+      {"\\", {"T5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search);
+    auto out = run(tilde.location(), {"w_selectperson", "--parm", c.search + ",personno", "dump:dw_1:personno"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_EQ(out.of("rows").size(), 1u) << Json(out.events).dump();
+    std::vector<std::string> listed = column(out.of("rows")[0], 0);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.persons);
   }
 }
 
@@ -160,8 +191,10 @@ TEST_P(SelectPerson, ArrowKeysMoveTheHighlightAndTheStatusLine) {
                    "key:dw_1:End", "key:dw_1:Home", "key:dw_1:PageDown", "key:dw_1:Enter"});
   std::vector<std::string> texts;
   for (const Json& e : out.of("status")) texts.push_back(e["text"]);
+  // The sort takes the highlighted first person to row 2, and the current row goes with it.
   EXPECT_EQ(texts, (std::vector<std::string>{"当前记录：1/4", "找到符合条件的共：4人", "当前记录：2/4", "当前记录：3/4",
-                                             "当前记录：2/4", "当前记录：4/4", "当前记录：1/4", "当前记录：4/4"}));
+                                             "当前记录：4/4", "当前记录：3/4", "当前记录：4/4", "当前记录：1/4",
+                                             "当前记录：4/4"}));
   EXPECT_EQ(out.of("wf_setvalue")[0]["values"], Json({"", "P007"}));
 }
 

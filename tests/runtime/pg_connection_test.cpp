@@ -64,6 +64,34 @@ TEST(PgPlaceholders, QuestionMarksOutsideLiteralsBecomeNumberedParameters) {
   }
 }
 
+TEST(PgLike, APlainColumnIsReadAsTextAndAPlainPatternHasNoEscape) {
+  struct Case {
+    const char* sql;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"SELECT a FROM t WHERE PersonName Like '%王\\%'",
+       "SELECT a FROM t WHERE PersonName::text Like '%王\\%' ESCAPE ''"},
+      {"WHERE t.membercount like ? AND x = 1", "WHERE t.membercount::text like ? ESCAPE '' AND x = 1"},
+      {"WHERE (\"t\".\"c\" NOT ILIKE '%a%')", "WHERE (\"t\".\"c\"::text NOT ILIKE '%a%' ESCAPE '')"},
+      // already escaped, or a pattern built from parts: the pattern is left alone
+      {"WHERE c LIKE 'a!%' ESCAPE '!'", "WHERE c::text LIKE 'a!%' ESCAPE '!'"},
+      {"WHERE c LIKE '%' || ? || '%'", "WHERE c::text LIKE '%' || ? || '%'"},
+      // not a plain column on the left: no cast
+      {"WHERE lower(c) LIKE 'a%'", "WHERE lower(c) LIKE 'a%' ESCAPE ''"},
+      {"WHERE a + b LIKE '1%'", "WHERE a + b LIKE '1%' ESCAPE ''"},
+      {"WHERE c::varchar LIKE 'a'", "WHERE c::varchar LIKE 'a' ESCAPE ''"},
+      // LIKE that is text, not the operator
+      {"SELECT 'c LIKE x', \"like\" FROM t -- c LIKE 'y'", "SELECT 'c LIKE x', \"like\" FROM t -- c LIKE 'y'"},
+      {"SELECT likely FROM t", "SELECT likely FROM t"},
+      {"WHERE c LIKE E'a\\\\%'", "WHERE c::text LIKE E'a\\\\%'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(pg_plain_like(c.sql), c.expected);
+  }
+}
+
 TEST(PgUrl, PasswordsAreNeverShown) {
   struct Case {
     const char* url;
