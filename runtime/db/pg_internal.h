@@ -85,7 +85,7 @@ class Params {
           break;
         case Type::Boolean:
           types_[i] = 0;  // "1"/"0" read as a number, a text or a boolean, whichever the column is
-          owned_[i] = v.as_bool() ? "1" : "0";
+          owned_[i].assign(1, v.as_bool() ? '1' : '0');  // not = "1": GCC 12 warns falsely (-Wrestrict)
           break;
       }
       pointers_[i] = owned_[i].c_str();
