@@ -9,15 +9,11 @@
 #include "host/host.h"
 #include "host/w_datasynchro.h"
 #include "host/w_modify.h"
+#include "runtime/class_decl.h"
 #include "runtime/script.h"
 
 namespace qf::host {
 namespace {
-
-template <rt::ClassInfo& (*Info)(), rt::ScriptBody Body>
-int entry(qf_script_context* ctx, void*) {
-  return rt::run_script(ctx, Info(), nullptr, Body);
-}
 
 // A response window is modal and centred on its opener; it shows itself when opened and hides when destroyed.
 void response_create(rt::Script& s) {
@@ -27,37 +23,23 @@ void response_create(rt::Script& s) {
 void response_open(rt::Script& s) { s.window().set("visible", true); }
 void response_destroy(rt::Script& s) { s.window().set("visible", false); }
 
-rt::ClassInfo& response_info();
-rt::ClassInfo& response_info() {
-  static rt::ClassInfo info{"w_response",
-                            0,
-                            {32770},
-                            {{32770, rt::event::create, &entry<response_info, response_create>},
-                             {32770, rt::event::destroy, &entry<response_info, response_destroy>},
-                             {32770, rt::event::open, &entry<response_info, response_open>}}};
-  return info;
-}
+#define W_RESPONSE_SCRIPTS(X)                                          \
+  X(w_response, 32770, rt::event::create, nullptr, &response_create)   \
+  X(w_response, 32770, rt::event::destroy, nullptr, &response_destroy) \
+  X(w_response, 32770, rt::event::open, nullptr, &response_open)
+QF_BUILTIN_CLASS(w_response, (32770), W_RESPONSE_SCRIPTS)
 
 // uo_button has no event scripts of its own; its behaviour is its properties (picture, tip, enabled).
-rt::ClassInfo& button_info() {
-  static rt::ClassInfo info{"uo_button", 0, {32770}, {}};
-  return info;
-}
-
-int response_table(qf_handle* h, uint16_t n, const qf_class_table** out) {
-  return rt::class_table_function(h, n, out, response_info());
-}
-int button_table(qf_handle* h, uint16_t n, const qf_class_table** out) {
-  return rt::class_table_function(h, n, out, button_info());
-}
+#define UO_BUTTON_SCRIPTS(X)
+QF_BUILTIN_CLASS(uo_button, (32770), UO_BUTTON_SCRIPTS)
 
 }  // namespace
 
 void install(rt::Runtime& rt) {
   globals() = Globals{};
   register_code_table_objects();
-  rt.register_builtin_class("w_response", &response_table);
-  rt.register_builtin_class("uo_button", &button_table);
+  rt.register_builtin_class("w_response", &w_response_table);
+  rt.register_builtin_class("uo_button", &uo_button_table);
   rt.register_builtin_class("w_datasynchro", &w_datasynchro_table);
   rt.register_builtin_class("w_modify", &w_modify_table);
   // The party and person-list objects the multi-select dialogs work with.

@@ -13,6 +13,7 @@
 
 #include "host/demo_random.h"
 #include "runtime/db/connection.h"
+#include "runtime/value.h"
 
 namespace qf::host::demo {
 
@@ -47,28 +48,14 @@ class Weighted {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Dates as day numbers since 1970-01-01 (proleptic Gregorian)
+// Dates as day numbers since 1970-01-01, in the runtime's one calendar (rt::Date)
 
-constexpr int64_t days_from_civil(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct Ymd {
-  int y, m, d;
-};
-
-Ymd civil_from_days(int64_t z);
 //! The day as "yyyy-mm-dd".
-std::string iso_date(int64_t days);
+inline std::string iso_date(int64_t days) { return rt::Date{static_cast<int32_t>(days)}.to_string(); }
 
 // The demo world's "today": ages, school years and retirements are measured from it.
 constexpr int kReferenceYear = 2024;
-constexpr int64_t kReferenceDay = days_from_civil(kReferenceYear, 6, 30);
+inline const int64_t kReferenceDay = rt::Date::from_ymd(kReferenceYear, 6, 30).days;
 
 // ---------------------------------------------------------------------------------------------
 // Names, places, work units

@@ -120,7 +120,8 @@ class PopulationWriter {
     const int64_t birth_day = kReferenceDay - (static_cast<int64_t>(age) * 36525) / 100 - rng.below(365);
     const bool birth_known = !rng.chance(0.003);
     const std::string birth = iso_date(birth_day);
-    const Ymd b = civil_from_days(birth_day);
+    int birth_year = 0, birth_month = 0, birth_mday = 0;
+    rt::Date{static_cast<int32_t>(birth_day)}.to_ymd(birth_year, birth_month, birth_mday);
 
     static const Weighted<const char*> kCountries{{"156", 9970}, {"344", 8}, {"158", 6}, {"840", 5},
                                                   {"392", 4},    {"410", 4}, {"826", 2}, {"276", 1}};
@@ -134,7 +135,7 @@ class PopulationWriter {
     static const Weighted<const char*> kRoles{{"01", 70}, {"02", 8}, {"03", 7}, {"05", 3}, {"06", 1}, {"10", 11}};
     p_[3] = chinese ? kRoles.draw(rng) : "04";
     p_[4] = m.name;
-    if (rng.chance(0.01)) p_[5] = m.surname + given_name(rng, m.male, b.y);
+    if (rng.chance(0.01)) p_[5] = m.surname + given_name(rng, m.male, birth_year);
     p_[6] = relation_code(m);
     p_[7] = country;
     if (!birth_known) {

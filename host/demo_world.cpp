@@ -1,4 +1,4 @@
-// The demo world the population is drawn from: the calendar, names, places, phones and work units,
+// The demo world the population is drawn from: names, places, phones and work units,
 // and households with their members. Everything is drawn from one splitmix64 stream with a fixed
 // seed, through integer and IEEE-double arithmetic only (the standard library's distributions are
 // implementation-defined), and dates are relative to a fixed reference day, so a given person count
@@ -9,25 +9,6 @@
 #include "host/demo_internal.h"
 
 namespace qf::host::demo {
-
-Ymd civil_from_days(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
-}
-
-std::string iso_date(int64_t days) {
-  Ymd t = civil_from_days(days);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.y, t.m, t.d);
-  return buf;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Names

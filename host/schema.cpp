@@ -2,9 +2,12 @@
 // dialect: SQLite stores dates as ISO text "yyyy-mm-dd" in columns declared date (whose numeric
 // affinity leaves such text untouched) and keeps the small per-person side tables WITHOUT ROWID, so
 // the person list's joins find them with one b-tree probe. PostgreSQL stores real dates, gets the
-// database functions the person list calls (SQLite has them registered on every connection) and
+// database functions the person list calls (host/sql_functions.cpp, which SQLite registers per
+// connection instead) and
 // searches names through trigram indexes, which serve "Like '%...%'" as well as prefixes.
 #include "host/schema.h"
+
+#include "host/sql_functions.h"
 
 #include <string>
 #include <string_view>
@@ -222,22 +225,6 @@ std::string index_sql(Dialect d, const std::string& trigrams) {
 const Table* const kTables[] = {&kPersonInfo, &kCompany,   &kPersonOtherInfo, &kCodes,       &kOgCompany,  &kRpr,
                                 &kBuilding,   &kHouseInfo, &kPartyOrg,        &kPartyMember, &kGlobalParm, &kSyncParm};
 
-// The database functions of the person list, as the SQLite connection registers them: today() is
-// the session's current date (the session runs in the desk's time zone), f_getpersonage the whole
-// years from birth to a day, null when either is null. Written as single SQL expressions so that
-// the planner inlines them into a query over a million rows; not STRICT, which would prevent that
-// (a null argument still gives null).
-constexpr std::string_view kPgFunctions = R"(
-CREATE EXTENSION IF NOT EXISTS pg_trgm;
-CREATE OR REPLACE FUNCTION today() RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT current_date';
-CREATE OR REPLACE FUNCTION f_getpersonage(on_day date, birth date) RETURNS integer
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT (extract(year FROM on_day) - extract(year FROM birth))::integer
-         - CASE WHEN (extract(month FROM on_day), extract(day FROM on_day))
-                     < (extract(month FROM birth), extract(day FROM birth)) THEN 1 ELSE 0 END
-$$;
-)";
-
 }  // namespace
 
 void create_schema(rt::db::Connection& conn) {
@@ -251,7 +238,8 @@ void create_schema(rt::db::Connection& conn) {
       throw rt::db::DbError("The database must be created with the UTF8 encoding, not " +
                             (encoding ? encoding->at(0).to_text() : std::string("an unknown one")) +
                             " (createdb -E UTF8 --locale=C.UTF-8 -T template0 NAME)");
-    sql += kPgFunctions;
+    sql += "CREATE EXTENSION IF NOT EXISTS pg_trgm;\n";
+    sql += postgres_function_sql();
   }
   for (const Table* t : kTables) sql += create_table_sql(*t, d);
   as_one_unit(conn, [&] {
@@ -289,9 +277,7 @@ void drop_schema(rt::db::Connection& conn) {
   }
   std::string sql;
   for (const Table* t : kTables) sql += "DROP TABLE IF EXISTS " + prefix + std::string(t->name) + ";\n";
-  if (conn.dialect() == Dialect::PostgreSQL)
-    sql += "DROP FUNCTION IF EXISTS " + prefix + "today();\nDROP FUNCTION IF EXISTS " + prefix +
-           "f_getpersonage(date, date);\n";
+  if (conn.dialect() == Dialect::PostgreSQL) sql += postgres_drop_function_sql(prefix);
   as_one_unit(conn, [&] { conn.execute_script(sql); });
 }
 

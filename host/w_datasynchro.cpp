@@ -14,6 +14,8 @@
 
 #include "host/host.h"
 #include "host/parameter_globals.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 #include "runtime/script.h"
 #include "runtime/text.h"
 
@@ -25,15 +27,7 @@ using rt::Value;
 
 constexpr int64_t kMaxPort = 65535;
 
-struct ControlDecl {
-  uint16_t id;
-  const char* name;
-  rt::ObjectKind kind;
-  const char* class_name;
-  std::vector<std::pair<const char*, Value>> properties;
-};
-
-std::vector<ControlDecl> controls() {
+std::vector<rt::ControlDecl> controls() {
   using K = rt::ObjectKind;
   const Value font("宋体");
   return {
@@ -109,14 +103,10 @@ void create_script(rt::Script& s) {
   w.set("width", 1550);
   w.set("height", 800);
   w.set("backcolor", int64_t{0x00F0F0F0});
-  for (const ControlDecl& d : controls()) {
-    auto c = s.rt().make_control(d.kind, d.class_name, d.name, d.id);
-    for (const auto& [key, value] : d.properties) c->set(key, value);
-    w.add_control(std::move(c));
-  }
+  rt::create_controls(s, controls());
 }
 
-void destroy_script(rt::Script& s) { s.window().destroy_controls(); }
+void destroy_script(rt::Script& s) { rt::destroy_controls(s); }
 
 void open_script(rt::Script& s) {
   auto row = s.sqlca().select_one("SELECT serverip, serverport, syncuser FROM ts_syncparm WHERE syncid = 1");
@@ -173,35 +163,16 @@ void ok_script(rt::Script& s) {
 
 void cancel_script(rt::Script& s) { s.close(s.parent_window()); }
 
-rt::ClassInfo& info();
-
-template <rt::ScriptBody Body>
-int response_entry(qf_script_context* ctx, void*) {
-  return rt::run_script(ctx, info(), "w_response", Body);
-}
-
-template <rt::ScriptBody Body>
-int button_entry(qf_script_context* ctx, void*) {
-  return rt::run_script(ctx, info(), "uo_button", Body);
-}
-
-rt::ClassInfo& info() {
-  static rt::ClassInfo i{"w_datasynchro",
-                         0,
-                         {32770, 32771, 32772, 32773, 32774, 32775, 32776, 32777, 32778},
-                         {{32770, rt::event::create, &response_entry<create_script>},
-                          {32770, rt::event::destroy, &response_entry<destroy_script>},
-                          {32770, rt::event::open, &response_entry<open_script>},
-                          {32777, rt::event::clicked, &button_entry<ok_script>},
-                          {32778, rt::event::clicked, &button_entry<cancel_script>}}};
-  return i;
-}
+#define W_DATASYNCHRO_SCRIPTS(X)                                             \
+  X(w_datasynchro, 32770, rt::event::create, "w_response", &create_script)   \
+  X(w_datasynchro, 32770, rt::event::destroy, "w_response", &destroy_script) \
+  X(w_datasynchro, 32770, rt::event::open, "w_response", &open_script)       \
+  X(w_datasynchro, 32777, rt::event::clicked, "uo_button", &ok_script)       \
+  X(w_datasynchro, 32778, rt::event::clicked, "uo_button", &cancel_script)
 
 }  // namespace
 
-int w_datasynchro_table(qf_handle* handle, uint16_t class_number, const qf_class_table** out) {
-  return rt::class_table_function(handle, class_number, out, info());
-}
+QF_BUILTIN_CLASS(w_datasynchro, (32770, 32771, 32772, 32773, 32774, 32775, 32776, 32777, 32778), W_DATASYNCHRO_SCRIPTS)
 
 void seed_sync_parameters(rt::db::Connection& conn) {
   const std::vector<Value> row{Value("192.168.10.20"), Value(int64_t{8860}), Value("sqsync")};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "runtime/class_decl.h"
 #include "runtime/control.h"
 #include "runtime/script.h"
 
@@ -22,23 +23,11 @@ void setautocolumn_script(rt::Script& s) {
   if (dw.column_number("inputman") > 0) dw.setitem(row, "inputman", globals().gs_username);
 }
 
-rt::ClassInfo& info();
-
-template <rt::ScriptBody Body>
-int entry(qf_script_context* ctx, void*) {
-  return rt::run_script(ctx, info(), nullptr, Body);
-}
-
-rt::ClassInfo& info() {
-  static rt::ClassInfo i{"w_modify", 0, {32770, kCallerId}, {{32770, kUeSetAutoColumn, &entry<setautocolumn_script>}}};
-  return i;
-}
+#define W_MODIFY_SCRIPTS(X) X(w_modify, 32770, kUeSetAutoColumn, nullptr, &setautocolumn_script)
 
 }  // namespace
 
-int w_modify_table(qf_handle* handle, uint16_t class_number, const qf_class_table** out) {
-  return rt::class_table_function(handle, class_number, out, info());
-}
+QF_BUILTIN_CLASS(w_modify, (32770, kCallerId), W_MODIFY_SCRIPTS)
 
 rt::Window* make_w_modify(rt::Runtime& rt, std::string_view list, rt::Window* opener) {
   if (!rt::DataObjectRegistry::instance().find(list)) return nullptr;

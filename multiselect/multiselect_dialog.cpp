@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "frame/controls.h"
 #include "host/host.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::multiselect {

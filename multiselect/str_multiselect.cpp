@@ -2,6 +2,6 @@
 // class-table function.
 #include "multiselect/str_multiselect.h"
 
-#include "frame/class_decl.h"
+#include "runtime/class_decl.h"
 
 QF_MODULE_STRUCTURE(str_multiselect)

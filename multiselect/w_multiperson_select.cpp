@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/class_decl.h"
-#include "frame/controls.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::multiselect::w_multiperson_select {
@@ -188,7 +188,7 @@ void none_script(rt::Script& s) {
 
 void button_key_script(rt::Script& s) {
   if (s.arg(0).is_numeric() && static_cast<int64_t>(s.arg(0).to_double()) == rt::key::escape)
-    s.trigger(s.control("cb_cancel"), rt::event::clicked, rt::CallTag::t11e8);
+    s.trigger(s.control("cb_cancel"), rt::event::clicked, rt::CallTag::plain);
 }
 
 void itemchanged_script(rt::Script& s) {

@@ -1,9 +1,9 @@
 // w_multiselect: the generic multi-select dialog.
 #include "multiselect/w_multiselect.h"
 
-#include "frame/class_decl.h"
-#include "frame/controls.h"
 #include "multiselect/multiselect_dialog.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::multiselect::w_multiselect {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/class_decl.h"
-#include "frame/controls.h"
 #include "multiselect/multiselect_dialog.h"
 #include "multiselect/str_multiselect.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::multiselect::w_multiselect_floor {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "frame/class_decl.h"
-#include "frame/controls.h"
 #include "host/host.h"
 #include "host/struc_vote.h"
 #include "host/w_modify.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::multiselect::w_multiselect_person {
@@ -187,13 +187,13 @@ void clicked_script(rt::Script& s) {
 
 void key_script(rt::Script& s) {
   const int64_t key = s.arg(0).is_null() ? 0 : static_cast<int64_t>(s.arg(0).to_double());
-  if (key == rt::key::escape) s.trigger(s.control("cb_exit"), rt::event::clicked, rt::CallTag::t11e8);
+  if (key == rt::key::escape) s.trigger(s.control("cb_exit"), rt::event::clicked, rt::CallTag::plain);
   if (!s.window().is_open()) return;
   if (key == rt::key::space) {
     rt::EventArgs args{{Value(int64_t{0}), Value(int64_t{0}), Value(list(s).getrow())}, "isselect", "detail"};
-    s.trigger(s.control("dw_1"), rt::event::dw_clicked, rt::CallTag::t1234, std::move(args));
+    s.trigger(s.control("dw_1"), rt::event::dw_clicked, rt::CallTag::with_arguments, std::move(args));
   }
-  if (key == rt::key::enter) s.trigger(s.control("cb_ok"), rt::event::clicked, rt::CallTag::t1258);
+  if (key == rt::key::enter) s.trigger(s.control("cb_ok"), rt::event::clicked, rt::CallTag::default_button);
 }
 
 void doubleclicked_script(rt::Script& s) {
@@ -219,7 +219,7 @@ void none_script(rt::Script& s) { set_all(s, -1); }
 
 void button_key_script(rt::Script& s) {
   if (!s.arg(0).is_null() && static_cast<int64_t>(s.arg(0).to_double()) == rt::key::escape)
-    s.trigger(s.control("cb_exit"), rt::event::clicked, rt::CallTag::t11e8);
+    s.trigger(s.control("cb_exit"), rt::event::clicked, rt::CallTag::plain);
 }
 
 void ok_script(rt::Script& s) {
@@ -244,7 +244,7 @@ void ok_script(rt::Script& s) {
     s.check(inserted >= 1);
     if (rt::text::lower(target.describe("CommNo.Name")) == "commno")
       s.check(target.setitem(inserted, "CommNo", host::globals().gs_commno) == 1);
-    s.trigger(caller, host::kUeSetAutoColumn, rt::CallTag::t1290, rt::EventArgs{{Value(inserted)}});
+    s.trigger(caller, host::kUeSetAutoColumn, rt::CallTag::caller_event, rt::EventArgs{{Value(inserted)}});
     copy_person(s, found, target, inserted, col);
     s.check(target.setitem(inserted, "issave", Value("0")) == 1);
     if (found == count) break;

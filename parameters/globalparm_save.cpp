@@ -147,10 +147,10 @@ void closequery_script(rt::Script& s) {
   }
   const int answer = s.messagebox("提示", "是否保存当前所做修改?", rt::Icon::Question, rt::Buttons::YesNoCancel, 3);
   if (answer == 1) {
-    s.trigger(s.control("cb_save"), rt::event::clicked, rt::CallTag::t11e8);
+    s.trigger(s.control("cb_save"), rt::event::clicked, rt::CallTag::plain);
     s.return_value(Value(int64_t{1}));
   } else if (answer == 2) {
-    s.trigger(s.control("cb_roll"), rt::event::clicked, rt::CallTag::t11e8);
+    s.trigger(s.control("cb_roll"), rt::event::clicked, rt::CallTag::plain);
     s.return_value(Value(int64_t{0}));
   } else {
     s.return_value(Value(int64_t{1}));

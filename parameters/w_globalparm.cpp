@@ -15,12 +15,12 @@
 #include <optional>
 #include <system_error>
 
-#include "frame/class_decl.h"
-#include "frame/controls.h"
 #include "host/host.h"
 #include "host/parameter_globals.h"
 #include "parameters/globalparm_rules.h"
 #include "parameters/globalparm_save.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::parameters::globalparm {
@@ -108,7 +108,7 @@ void create_script(rt::Script& s) {
                                {"facename", kFont},
                                {"textsize", kFontSize},
                                {"backcolor", kBackColor}}}});
-  s.trigger(s.control("tab_1"), rt::event::create, rt::CallTag::t11e8);
+  s.trigger(s.control("tab_1"), rt::event::create, rt::CallTag::plain);
   auto button = [](uint16_t id, const char* name, const char* picture, const char* tip, int64_t x) {
     return frame::ControlDecl{
         id,
@@ -134,9 +134,9 @@ void tab_create_script(rt::Script& s) {
         "tab_1"};
   };
   frame::create_controls(s, {page(32795, "tabpage_1", "系统参数设置", "bmp\\subscribe.ico", "设置系统管理的参数")});
-  s.trigger(s.control("tabpage_1"), rt::event::create, rt::CallTag::t11e8);
+  s.trigger(s.control("tabpage_1"), rt::event::create, rt::CallTag::plain);
   frame::create_controls(s, {page(32811, "tabpage_2", "业务参数设置", "bmp\\maintab.ico", "设置与业务有关的参数")});
-  s.trigger(s.control("tabpage_2"), rt::event::create, rt::CallTag::t11e8);
+  s.trigger(s.control("tabpage_2"), rt::event::create, rt::CallTag::plain);
 }
 
 void system_page_create_script(rt::Script& s) {
@@ -229,13 +229,13 @@ void business_page_create_script(rt::Script& s) {
 void page_destroy_script(rt::Script& s) { s.window().destroy_children(s.self()); }
 
 void tab_destroy_script(rt::Script& s) {
-  s.trigger(s.control("tabpage_1"), rt::event::destroy, rt::CallTag::t11e8);
-  s.trigger(s.control("tabpage_2"), rt::event::destroy, rt::CallTag::t11e8);
+  s.trigger(s.control("tabpage_1"), rt::event::destroy, rt::CallTag::plain);
+  s.trigger(s.control("tabpage_2"), rt::event::destroy, rt::CallTag::plain);
   s.window().destroy_children(s.self());
 }
 
 void destroy_script(rt::Script& s) {
-  s.trigger(s.control("tab_1"), rt::event::destroy, rt::CallTag::t11e8);
+  s.trigger(s.control("tab_1"), rt::event::destroy, rt::CallTag::plain);
   frame::destroy_controls(s);
 }
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "frame/controls.h"
 #include "host/host.h"
+#include "runtime/control_decl.h"
 #include "runtime/text.h"
 
 namespace qf::pickers {
@@ -29,8 +29,6 @@ bool set_object_table_select(rt::DataWindow& dw, std::string_view select) {
   return dw.modify(spec).empty();
 }
 
-std::string object_table_sort(const rt::DataWindow& dw) { return dw.describe("DataWindow.Table.Sort"); }
-
 namespace {
 
 rt::DataWindow& list(rt::Script& s) { return s.dw("dw_1").dw(); }
@@ -51,7 +49,7 @@ std::string decimal_text(int64_t n) { return std::to_string(n); }
 void set_status(rt::Script& s, const std::string& text) {
   rt::Window* main = s.not_null(host::globals().w_main);
   if (!main) return;
-  s.call(*main, "wf_setstatus", {rt::Argument::of(Value(text))}, rt::CallTag::t11e8);
+  s.call(*main, "wf_setstatus", {rt::Argument::of(Value(text))}, rt::CallTag::plain);
 }
 
 void close_picker(rt::Script& s, int close_value) {
@@ -228,7 +226,7 @@ void key_script(rt::Script& s) {
   const int64_t code = key.is_numeric() ? static_cast<int64_t>(key.to_double()) : -1;
   if (code == rt::key::escape) s.close(s.parent_window());
   if (code == rt::key::space || code == rt::key::enter)
-    s.trigger(s.control("cb_ok"), rt::event::clicked, rt::CallTag::t11e8);
+    s.trigger(s.control("cb_ok"), rt::event::clicked, rt::CallTag::plain);
 }
 
 void rowfocus_script(rt::Script& s) {
@@ -242,14 +240,14 @@ void rowfocus_script(rt::Script& s) {
   state(s).il_row = row;
 }
 
-void header_sort_script(rt::Script& s, const PickerPolicy& p) {
+void header_sort_script(rt::Script& s, const PickerPolicy&) {
   if (s.dwo_name() == "datawindow") return;
   rt::DataWindow& dw = list(s);
   if (dw.getrow() < 1) return;
   if (s.dwo_band() != "header") return;
   const std::string& dwo = s.dwo_name();
   const std::string name = rt::text::left(dwo, rt::text::len(dwo) - 2);  // header texts are <column>_t
-  const std::string current = p.sort_by_property ? object_table_sort(dw) : dw.describe("DataWindow.Table.Sort");
+  const std::string current = dw.describe("DataWindow.Table.Sort");
   std::string next = name + " A";
   if (current == name + " A") next = name + " D";
   dw.setsort(next);
@@ -308,7 +306,7 @@ void ok_script(rt::Script& s, const PickerPolicy& p) {
     s.call(*opener, "wf_setvalue",
            {rt::Argument::of_array(st.is_column), rt::Argument::of_array(st.is_value),
             rt::Argument::of(Value(st.ii_firstcolumn))},
-           rt::CallTag::t1234);
+           rt::CallTag::with_arguments);
   }
   close_picker(s, p.ok_close);
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/class_decl.h"
+#include "runtime/class_decl.h"
 #include "runtime/script.h"
 
 namespace qf::pickers {
@@ -69,25 +69,22 @@ struct PickerPolicy {
   const char* found_suffix = "人";  //!< status "找到符合条件的共：" + count + found_suffix
   const char* not_found = "";       //!< under "提示信息"
   // --- closes and hand-back ---
-  int refuse_close = 0;           //!< close value after the quote message and after nothing was found
-  int ok_close = 1;               //!< close value after a confirmation
-  int exit_close = -1;            //!< close value of cb_exit
-  int first_column = 2;           //!< first position of is_column that cb_ok reads back
-  bool strip_qualifier = false;   //!< cb_ok replaces "table.column" by "column" in is_column
-  bool sort_by_property = false;  //!< the header sort reads the sort through Object.DataWindow.Table.Sort
+  int refuse_close = 0;          //!< close value after the quote message and after nothing was found
+  int ok_close = 1;              //!< close value after a confirmation
+  int exit_close = -1;           //!< close value of cb_exit
+  int first_column = 2;          //!< first position of is_column that cb_ok reads back
+  bool strip_qualifier = false;  //!< cb_ok replaces "table.column" by "column" in is_column
 };
 
 PickerState& state(rt::Script& s);
 
-// --- the property paths dw.Object.DataWindow.Table.Select and .Sort ------------------------------
+// --- the property path dw.Object.DataWindow.Table.Select ----------------------------------------
 
 //! Reads dw.Object.DataWindow.Table.Select: the SELECT that retrieve sends.
 std::string object_table_select(const rt::DataWindow& dw);
 //! Assigns dw.Object.DataWindow.Table.Select. The text is taken as is (quotes and tildes are the
 //! statement's own, not modify escapes). False when the DataWindow refuses it (no data object).
 bool set_object_table_select(rt::DataWindow& dw, std::string_view select);
-//! Reads dw.Object.DataWindow.Table.Sort: the sort criteria in force ("?" when none).
-std::string object_table_sort(const rt::DataWindow& dw);
 
 // --- the family's scripts ------------------------------------------------------------------------
 

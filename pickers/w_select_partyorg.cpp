@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "frame/class_decl.h"
-#include "frame/controls.h"
+#include "runtime/class_decl.h"
+#include "runtime/control_decl.h"
 
 namespace qf::pickers::w_select_partyorg {
 

@@ -24,7 +24,6 @@ inline constexpr PickerPolicy policy{
     .exit_close = kNoCloseValue,
     .first_column = 3,
     .strip_qualifier = true,
-    .sort_by_property = true,
 };
 
 }  // namespace qf::pickers::selectrprhost

@@ -33,6 +33,8 @@ inline constexpr uint16_t dw_keydown = 436;
 
 //! Key codes as the key events receive them.
 namespace key {
+inline constexpr int64_t backspace = 8;
+inline constexpr int64_t tab = 9;
 inline constexpr int64_t enter = 13;
 inline constexpr int64_t escape = 27;
 inline constexpr int64_t space = 32;
@@ -40,8 +42,12 @@ inline constexpr int64_t page_up = 33;
 inline constexpr int64_t page_down = 34;
 inline constexpr int64_t end = 35;
 inline constexpr int64_t home = 36;
+inline constexpr int64_t left = 37;
 inline constexpr int64_t up = 38;
+inline constexpr int64_t right = 39;
 inline constexpr int64_t down = 40;
+inline constexpr int64_t insert = 45;
+inline constexpr int64_t delete_key = 46;
 }  // namespace key
 
 class Control : public Object {

@@ -22,24 +22,6 @@ bool whole_double(std::string_view t, double& out) {
   return ec == std::errc() && end == t.data() + t.size() && !t.empty();
 }
 
-int two_digits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
-bool digits(const char* p, int n) {
-  for (int i = 0; i < n; ++i)
-    if (p[i] < '0' || p[i] > '9') return false;
-  return true;
-}
-
-// "yyyy-mm-dd" (optionally followed by a time) without the general parser; others go through it.
-std::optional<Date> parse_date(std::string_view t) {
-  const char* p = t.data();
-  if (t.size() >= 10 && p[4] == '-' && p[7] == '-' && digits(p, 4) && digits(p + 5, 2) && digits(p + 8, 2) &&
-      (t.size() == 10 || p[10] == ' ' || p[10] == 'T')) {
-    int y = two_digits(p) * 100 + two_digits(p + 2), m = two_digits(p + 5), d = two_digits(p + 8);
-    if (m >= 1 && m <= 12 && d >= 1 && d <= 31) return Date::from_ymd(y, m, d);
-  }
-  return Date::parse(t);
-}
-
 class StoreSink final : public db::RowSink {
  public:
   StoreSink(RowStore& store, const DataObjectDef& def, DataWindowListener* listener)
@@ -85,7 +67,7 @@ class StoreSink final : public db::RowSink {
         return;
       }
       case ColumnType::Date:
-        if (auto d = parse_date(t))
+        if (auto d = Date::parse(t))
           store_.push_date(c, *d);
         else
           store_.push_null(c);

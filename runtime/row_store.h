@@ -5,6 +5,7 @@
 // redirected to a side table, except the newest row, which is rewritten in place at the arena end.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -37,7 +38,8 @@ class RowStore {
   //! A new row id whose cells are all null.
   uint32_t append_row();
 
-  // Bulk append (retrieve): exactly one push per column, left to right, then finish_row.
+  // Bulk append (retrieve): exactly one push per column, left to right, then finish_row. Each push
+  // is for its column type only; another is a programmer error (asserted).
   void push_null(int c) {
     Column& col = cols_[c];
     col.flags.push_back(kNull);
@@ -49,26 +51,31 @@ class RowStore {
       case ColumnType::Date: col.dates.push_back(0); break;
     }
   }
-  //! Only for char columns.
+  //! Only for char columns (a programmer error otherwise: asserted).
   void push_text(int c, std::string_view s) {
     Column& col = cols_[c];
+    assert(col.type == ColumnType::Char && "push_text on a column that is not char");
     col.flags.push_back(0);
     col.arena.append(s);
     col.ends.push_back(checked_end(col.arena.size()));
   }
   void push_long(int c, int64_t v) {
+    assert(cols_[c].type == ColumnType::Long && "push_long on a column that is not long");
     cols_[c].flags.push_back(0);
     cols_[c].longs.push_back(v);
   }
   void push_number(int c, double v) {
+    assert(cols_[c].type == ColumnType::Number && "push_number on a column that is not number");
     cols_[c].flags.push_back(0);
     cols_[c].numbers.push_back(v);
   }
   void push_decimal(int c, Decimal v) {
+    assert(cols_[c].type == ColumnType::Decimal && "push_decimal on a column that is not decimal");
     cols_[c].flags.push_back(0);
     cols_[c].decimals.push_back(v);
   }
   void push_date(int c, Date v) {
+    assert(cols_[c].type == ColumnType::Date && "push_date on a column that is not date");
     cols_[c].flags.push_back(0);
     cols_[c].dates.push_back(v.days);
   }

@@ -77,7 +77,10 @@ const ClassDescriptor* Runtime::find_class(std::string_view name) {
 int16_t Runtime::new_class_slot() { return g_next_slot++; }
 
 void Runtime::record_class(int16_t slot, uint16_t class_number) {
-  if (slot < 0) return;
+  if (slot < 0) {
+    ++faults_inside_;  // no slot to record at: the class-table function's leave reports it
+    return;
+  }
   if (static_cast<size_t>(slot) >= slot_table_.size()) {
     slot_table_.resize(slot + 1, -1);
     descriptor_cache_.resize(slot + 1, nullptr);
@@ -127,22 +130,20 @@ Window* Runtime::open_window(std::string_view class_name, std::optional<Argument
   message_.clear();
   if (parm) put_into_message(message_, *parm);
   w->set_open(true);
-  ++depth_;  // keep the window alive while its first scripts run
+  ScriptScope scope(*this);  // keeps the window alive while its first scripts run
   trigger(*w, event::create);
   services_.window_opened(*w);
   if (w->is_open()) trigger(*w, event::open);
-  end_script();
   return w;
 }
 
 std::optional<Argument> Runtime::open_modal(std::string_view class_name, std::optional<Argument> parm, Window* opener) {
-  ++depth_;
+  ScriptScope scope(*this);
   std::optional<Argument> result;
   if (Window* w = open_window(class_name, std::move(parm), opener)) {
     if (w->is_open()) services_.run_modal(*w);
     result = w->close_value();
   }
-  end_script();
   return result;
 }
 
@@ -155,12 +156,9 @@ Window& Runtime::create_host_window(const std::string& class_name, Window* opene
 
 bool Runtime::close_window(Window& w, std::optional<Argument> value) {
   if (!w.is_open()) return true;
-  ++depth_;
+  ScriptScope scope(*this);
   EventResult q = trigger(w, event::closequery);
-  if (q.had_script && q.value.is_numeric() && q.value.to_double() != 0) {
-    end_script();
-    return false;
-  }
+  if (q.had_script && q.value.is_numeric() && q.value.to_double() != 0) return false;
   w.set_open(false);
   if (value) put_into_message(message_, *value);
   w.set_close_value(std::move(value));
@@ -173,7 +171,6 @@ bool Runtime::close_window(Window& w, std::optional<Argument> value) {
       break;
     }
   }
-  end_script();
   return true;
 }
 
@@ -201,11 +198,10 @@ EventResult Runtime::trigger(Object& target, uint16_t ev, EventArgs args) {
   ctx.target = &target;
   ctx.event = ev;
   ctx.args = std::move(args);
-  ++depth_;
+  ScriptScope scope(*this);
   r.had_script = true;
   r.rc = fn(&ctx, nullptr);
   r.value = std::move(ctx.result);
-  end_script();
   return r;
 }
 
@@ -219,9 +215,8 @@ bool Runtime::run_ancestor_script(qf_script_context* ctx, std::string_view ances
   sub.event = ev;
   sub.args = ctx->args;
   sub.call_depth = ctx->call_depth;
-  ++depth_;
-  int rc = fn(&sub, nullptr);
-  end_script();
+  ScriptScope scope(*this);
+  const int rc = fn(&sub, nullptr);
   return rc != 0 && !sub.error_pending;
 }
 
@@ -240,8 +235,11 @@ int Runtime::enter() {
 }
 
 int Runtime::leave() {
-  if (entered_ > 0) --entered_;
-  return 0;
+  if (entered_ == 0) return -1;  // left without entering
+  --entered_;
+  if (faults_inside_ == 0) return 0;
+  if (entered_ == 0) faults_inside_ = 0;  // reported once, by the outermost leave
+  return -1;
 }
 
 }  // namespace qf::rt

@@ -133,10 +133,11 @@ class Runtime {
   void trace(int channel, const std::string& text, int status);
 
   // internal: entered/left by class-table functions and scripts
+  //! Always 0.
   int enter();
+  //! 0 when nothing went wrong since the matching enter (a class recorded at no slot counts);
+  //! -1 otherwise, and for a leave without an enter.
   int leave();
-  void begin_script() { ++depth_; }
-  void end_script();
 
  private:
   void release_closed_windows();
@@ -154,8 +155,23 @@ class Runtime {
   uint16_t next_class_number_ = 1;
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Window>> closed_;
+  // Counts one script frame (an event, an open, a close) for its lifetime; when the outermost one
+  // ends, also by an exception from a service or a script, the closed windows are released.
+  class ScriptScope {
+   public:
+    explicit ScriptScope(Runtime& rt) : rt_(rt) { ++rt_.depth_; }
+    ~ScriptScope() { rt_.end_script(); }
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+   private:
+    Runtime& rt_;
+  };
+  void end_script();
+
   int depth_ = 0;
   int entered_ = 0;
+  int faults_inside_ = 0;  // faults since the outermost enter
   bool trace_ = false;
   std::function<bool(int)> error_handler_;
 };

@@ -9,10 +9,10 @@ namespace qf::rt {
 
 const char* tag_text(CallTag tag) {
   switch (tag) {
-    case CallTag::t11e8: return "11e8";
-    case CallTag::t1234: return "1234";
-    case CallTag::t1258: return "1258";
-    case CallTag::t1290: return "1290";
+    case CallTag::plain: return "11e8";
+    case CallTag::with_arguments: return "1234";
+    case CallTag::default_button: return "1258";
+    case CallTag::caller_event: return "1290";
   }
   return "11e8";
 }

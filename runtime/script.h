@@ -27,8 +27,15 @@ inline constexpr int no_parent = 20543;
 inline constexpr int aborted = 25015;
 }  // namespace error
 
-//! Tags of the trace line written when an object call, trigger or dynamic call fails.
-enum class CallTag { t11e8, t1234, t1258, t1290 };
+//! Which kind of call site a trigger or dynamic call comes from; the trace line written when it
+//! fails carries the site's code (tag_text).
+enum class CallTag {
+  plain,           //!< a trigger or call without arguments of its own ("11e8")
+  with_arguments,  //!< a trigger or call that passes arguments ("1234")
+  default_button,  //!< a key script clicking the default button ("1258")
+  caller_event,    //!< an event triggered on the opener's control ("1290")
+};
+//! The code the trace line shows for a call site kind.
 const char* tag_text(CallTag tag);
 
 }  // namespace qf::rt

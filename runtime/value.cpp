@@ -2,6 +2,7 @@
 // ordering rules of Value that display, sorting and the expression evaluator share.
 #include "runtime/value.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -33,37 +34,9 @@ constexpr int64_t kPow10[kMaxScale + 1] = {1,
                                            100000000000000000,
                                            1000000000000000000};
 
-// Days since 1970-01-01 of a proleptic Gregorian date; month 1..12, day 1..31 (H. Hinnant's
-// days_from_civil: eras of 400 years make the arithmetic exact for every year).
-int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-// The inverse of days_from_civil.
-void civil_from_days(int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(y + (month <= 2));
-}
-
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(int y, int m) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
+// The calendar is <chrono>'s proleptic Gregorian one; a Date counts days as sys_days does.
+std::chrono::sys_days to_sys_days(Date d) { return std::chrono::sys_days{std::chrono::days{d.days}}; }
+Date from_sys_days(std::chrono::sys_days d) { return Date{static_cast<int32_t>(d.time_since_epoch().count())}; }
 
 // Reads between min_digits and max_digits decimal digits at text[i]; advances i.
 bool read_digits(std::string_view text, size_t& i, size_t min_digits, size_t max_digits, int& out) {
@@ -126,11 +99,18 @@ std::string format_double(double v) {
 
 Date Date::from_ymd(int year, int month, int day) {
   // Months outside 1..12 and days past the month's end roll over, so callers can step by adding.
-  int64_t m0 = static_cast<int64_t>(month) - 1;
-  int64_t y = year + (m0 >= 0 ? m0 / 12 : (m0 - 11) / 12);
-  m0 -= (y - year) * 12;
-  int64_t days = days_from_civil(y, static_cast<unsigned>(m0 + 1), 1) + (static_cast<int64_t>(day) - 1);
-  return Date{static_cast<int32_t>(days)};
+  using namespace std::chrono;
+  const year_month first = std::chrono::year{year} / January + months{month - 1};
+  return from_sys_days(sys_days{first / 1} + std::chrono::days{day - 1});
+}
+
+std::optional<Date> Date::from_civil(int year, int month, int day) {
+  using namespace std::chrono;
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{static_cast<unsigned>(day)}};
+  if (!ymd.ok()) return std::nullopt;
+  return from_sys_days(sys_days{ymd});
 }
 
 std::optional<Date> Date::parse(std::string_view text) {
@@ -139,12 +119,11 @@ std::optional<Date> Date::parse(std::string_view text) {
   if (!read_digits(text, i, 4, 4, y) || i >= text.size() || text[i++] != '-') return std::nullopt;
   if (!read_digits(text, i, 1, 2, m) || i >= text.size() || text[i++] != '-') return std::nullopt;
   if (!read_digits(text, i, 1, 2, d)) return std::nullopt;
-  if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
   if (i < text.size()) {
     if (text[i] != ' ' && text[i] != 'T') return std::nullopt;
     if (!valid_time(text.substr(i + 1))) return std::nullopt;
   }
-  return from_ymd(y, m, d);
+  return from_civil(y, m, d);
 }
 
 Date Date::today() {
@@ -154,7 +133,12 @@ Date Date::today() {
   return from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-void Date::to_ymd(int& year, int& month, int& day) const { civil_from_days(days, year, month, day); }
+void Date::to_ymd(int& year, int& month, int& day) const {
+  const std::chrono::year_month_day ymd{to_sys_days(*this)};
+  year = static_cast<int>(ymd.year());
+  month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+}
 
 std::string Date::to_string() const {
   int y = 0, m = 0, d = 0;

@@ -13,12 +13,19 @@
 
 namespace qf::rt {
 
-//! A calendar date, stored as days since 1970-01-01 (proleptic Gregorian).
+//! A calendar date, stored as days since 1970-01-01 (proleptic Gregorian, <chrono>'s sys_days).
+//! The one date type of the runtime, the database functions and the demo data: every date text is
+//! read by parse, so a text that names no real day (2001-02-30) is no date anywhere.
 struct Date {
   int32_t days = 0;
 
+  //! The date, with months outside 1..12 and days past the month's end rolled over (2001-02-30
+  //! gives 2001-03-02), for stepping by adding; from_civil for a date that must exist.
   static Date from_ymd(int year, int month, int day);
-  //! Parses "yyyy-mm-dd" (also the date part of "yyyy-mm-dd hh:mm:ss"); nullopt when malformed.
+  //! The date year-month-day; nullopt when there is no such day.
+  static std::optional<Date> from_civil(int year, int month, int day);
+  //! Parses "yyyy-mm-dd" (month and day may have one digit; also the date part of
+  //! "yyyy-mm-dd hh:mm:ss"); nullopt when malformed or when the day does not exist.
   static std::optional<Date> parse(std::string_view text);
   static Date today();
   void to_ymd(int& year, int& month, int& day) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,10 +70,23 @@ class BulkLoader {
   virtual void finish() = 0;
 };
 
+//! A scalar SQL function computed in this process: the arguments as Values (null, text, whole or
+//! floating numbers, as the engine hands them over), the result as a Value (a Date goes back as its
+//! "yyyy-mm-dd" text).
+using SqlFunction = std::function<Value(std::span<const Value> args)>;
+
 class Connection {
  public:
   virtual ~Connection() = default;
   virtual Dialect dialect() const = 0;
+
+  //! Makes name(arity arguments) callable from this connection's statements, computed by fn.
+  //! Returns false on an engine that cannot call back into the client (PostgreSQL: there the
+  //! function must be created in the database). Throws DbError when the engine refuses it.
+  virtual bool register_function(std::string_view name, int arity, bool deterministic, SqlFunction fn) {
+    (void)name, (void)arity, (void)deterministic, (void)fn;
+    return false;
+  }
 
   //! Runs one or more statements without results. Throws DbError.
   virtual void execute_script(std::string_view sql) = 0;
@@ -106,6 +120,14 @@ void as_one_unit(Connection& conn, Fn&& fn) {
     throw;
   }
 }
+
+//! What every connection gets as soon as it is open, whichever way it was opened (db::open,
+//! SqliteConnection::open_file, PgConnection::open_url): the owner of the databases (the host)
+//! registers its SQL functions here once, before it opens any. Replaces the previous setup; an
+//! exception from it fails the open.
+void set_connection_setup(std::function<void(Connection&)> setup);
+//! Runs the setup on a connection just opened (the backends' open functions call it).
+void run_connection_setup(Connection& conn);
 
 //! Opens a connection from a location: a PostgreSQL URL ("postgresql://...") or a SQLite file path.
 //! Throws DbError with a message fit for the user when the database cannot be opened.

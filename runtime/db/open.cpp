@@ -1,6 +1,8 @@
-// Chooses the backend for a database location: a PostgreSQL URL or a SQLite file path.
+// Chooses the backend for a database location (a PostgreSQL URL or a SQLite file path), and keeps
+// the setup that every connection gets when it opens.
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "runtime/db/connection.h"
 #include "runtime/db/pg_connection.h"
@@ -10,6 +12,11 @@ namespace qf::rt::db {
 
 namespace {
 
+std::function<void(Connection&)>& connection_setup() {
+  static std::function<void(Connection&)> setup;
+  return setup;
+}
+
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
@@ -18,6 +25,12 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+void set_connection_setup(std::function<void(Connection&)> setup) { connection_setup() = std::move(setup); }
+
+void run_connection_setup(Connection& conn) {
+  if (const auto& setup = connection_setup()) setup(conn);
+}
 
 bool is_server_location(std::string_view location) {
   return starts_with_nocase(location, "postgresql://") || starts_with_nocase(location, "postgres://");

@@ -80,6 +80,7 @@ std::unique_ptr<PgConnection> PgConnection::open_url(const std::string& url) {
   }
   std::unique_ptr<PgConnection> conn(new PgConnection(raw, shown));
   conn->configure_session();
+  run_connection_setup(*conn);
   return conn;
 }
 
@@ -89,7 +90,10 @@ void PgConnection::configure_session() {
   PQsetNoticeReceiver(conn_, ignore_notice, nullptr);  // "already exists, skipping" and the like
   // The '?' scanner and the date parser rely on standard strings and ISO dates.
   run_command("SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'", "configure the session");
-  if (std::getenv("PGTZ")) return;  // libpq has set the zone the user asked for
+  // The desk's zone even when PGTZ names another: today() must give the same date on both engines,
+  // and the embedded one follows the C library's TZ. TimeZone is one of the settings a
+  // transaction-pooling proxy (pgbouncer) tracks per client and restores on every server
+  // connection it hands out, so setting it once per session holds there too.
   const std::string zone = local_zone_name();
   if (!zone.empty()) {
     if (char* quoted = PQescapeLiteral(conn_, zone.c_str(), zone.size())) {

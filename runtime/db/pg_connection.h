@@ -25,8 +25,9 @@ class PgConnection final : public Connection {
   //! Connects to the server and database a "postgresql://" (or "postgres://") URL names. Settings
   //! the URL leaves out get defaults: connect_timeout 10 s, TCP keepalives (a silent server is
   //! noticed within about a minute) and application_name quarnfield. The session always speaks
-  //! UTF-8 with ISO dates, in the desk's own time zone (unless PGTZ names one), so that today() is
-  //! the local date as on the embedded database. Throws DbError naming the URL without its password.
+  //! UTF-8 with ISO dates, in the desk's own time zone (TZ as the C library reads it, whatever PGTZ
+  //! says), so that today() is the local date as on the embedded database. Runs the connection
+  //! setup (set_connection_setup) last. Throws DbError naming the URL without its password.
   static std::unique_ptr<PgConnection> open_url(const std::string& url);
 
   ~PgConnection() override;

@@ -40,4 +40,45 @@ std::string double_text(double v) {
   return std::string(buf, static_cast<size_t>(r.ptr - buf));
 }
 
+Params::Params(std::span<const Value> values) {
+  const size_t n = values.size();
+  types_.resize(n);
+  owned_.resize(n);
+  pointers_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Value& v = values[i];
+    switch (v.type()) {
+      case Type::Null:
+        types_[i] = 0;
+        pointers_[i] = nullptr;
+        continue;
+      case Type::String:
+        types_[i] = 0;
+        pointers_[i] = v.str().c_str();  // the caller keeps the Values alive for the call
+        continue;
+      case Type::Long:
+        types_[i] = kInt8;
+        owned_[i] = std::to_string(v.as_long());
+        break;
+      case Type::Number:
+        types_[i] = kFloat8;
+        owned_[i] = double_text(v.to_double());
+        break;
+      case Type::Decimal:
+        types_[i] = kNumeric;
+        owned_[i] = v.as_decimal().to_string();
+        break;
+      case Type::Date:
+        types_[i] = kDate;
+        owned_[i] = v.as_date().to_string();
+        break;
+      case Type::Boolean:
+        types_[i] = 0;  // "1"/"0" read as a number, a text or a boolean, whichever the column is
+        owned_[i] = v.as_bool() ? "1" : "0";
+        break;
+    }
+    pointers_[i] = owned_[i].c_str();
+  }
+}
+
 }  // namespace qf::rt::db::pg_detail

@@ -211,7 +211,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open_file(const std::string&
     throw cannot(why);
   }
   try {
-    register_sqlite_functions(raw);
+    run_connection_setup(*conn);
   } catch (const DbError& e) {
     throw cannot(e.what());
   }

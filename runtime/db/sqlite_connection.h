@@ -1,7 +1,7 @@
 // The SQLite backend of db::Connection: an embedded database file opened through the sqlite3 C API.
 // Statements take '?' parameters bound from runtime Values; query results stream cell by cell into
-// a RowSink with each cell's storage class deciding the call (integer, real, text, null). Every
-// connection carries the host's SQL functions (today, f_getpersonage), see sqlite_functions.cpp.
+// a RowSink with each cell's storage class deciding the call (integer, real, text, null). Functions
+// computed in this process (the host's today and f_getpersonage) are registered per connection.
 #pragma once
 
 #include <memory>
@@ -43,6 +43,10 @@ class SqliteConnection final : public Connection {
   //! synchronous writes off until finish() commits it (or the loader is dropped and rolls it back).
   std::unique_ptr<BulkLoader> bulk_load(std::string_view table, const std::vector<std::string>& columns) override;
 
+  //! The function lives as long as the connection; a second registration of the same name and
+  //! arity replaces the first.
+  bool register_function(std::string_view name, int arity, bool deterministic, SqlFunction fn) override;
+
   //! The raw handle, for code that needs the C API (valid for the life of the connection).
   sqlite3* handle() const { return db_; }
   const std::string& path() const { return path_; }
@@ -53,14 +57,5 @@ class SqliteConnection final : public Connection {
   sqlite3* db_;
   std::string path_;
 };
-
-//! Registers the host's SQL functions on one connection: today() gives the current local date as
-//! "yyyy-mm-dd"; f_getpersonage(today, birthdate) gives whole years between two such dates, null when
-//! either is null or not a date. Throws DbError when SQLite refuses a registration.
-void register_sqlite_functions(sqlite3* db);
-
-//! Whole years from birth to on (both "yyyy-mm-dd", or the date part of a longer text); nullopt
-//! when either text is not a date. Negative when birth lies after on.
-std::optional<int64_t> age_in_years(std::string_view on, std::string_view birth);
 
 }  // namespace qf::rt::db

@@ -88,6 +88,21 @@ TEST_F(Module, SlotIsAssignedOnceAndTheSlotEntryRewrittenPerHandle) {
   EXPECT_EQ(first.class_number_at(slot), 12);
 }
 
+// leave answers 0 only when nothing went wrong since enter, so the 0 the tests above expect from a
+// class-table function is a real answer.
+TEST(RuntimeEntry, LeaveAnswersWhetherAnythingWentWrongInside) {
+  HeadlessServices services([](const Json&) {});
+  qf::rt::Runtime rt(services);
+  EXPECT_EQ(qf_runtime_leave(rt.handle()), -1);  // without an enter
+  ASSERT_EQ(qf_runtime_enter(rt.handle()), 0);
+  qf_runtime_record_class(rt.handle(), -1, 5);  // a class with no slot
+  EXPECT_EQ(qf_runtime_leave(rt.handle()), -1);
+  ASSERT_EQ(qf_runtime_enter(rt.handle()), 0);
+  qf_runtime_record_class(rt.handle(), 0, 5);
+  EXPECT_EQ(qf_runtime_leave(rt.handle()), 0);  // the earlier fault was reported once
+  EXPECT_EQ(qf_runtime_leave(nullptr), -1);
+}
+
 // A live picker in-process, for the entry contract's error paths, over a database on each engine.
 class Contract : public qf::test::EngineTest {
  protected:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <set>
@@ -208,8 +209,8 @@ TEST(DemoSeedAcrossEngines, BothEnginesHoldTheSameRows) {
   EXPECT_TRUE(rows == dump(*b, true)) << "the dumps differ";  // not printed: hundreds of kilobytes
 }
 
-// The database functions of the person list: registered on every SQLite connection, created by
-// create_schema on PostgreSQL. They agree on real dates; given text that is not a date (which only
+// The database functions of the person list (host/sql_functions.cpp): registered on every SQLite
+// connection, created by create_schema on PostgreSQL. They agree on real dates; given text that is not a date (which only
 // SQLite can store in a date column), SQLite answers null and PostgreSQL refuses the statement.
 class SchemaFunctions : public test::EngineTest {
  protected:
@@ -279,6 +280,46 @@ TEST_P(SchemaFunctions, TodayIsTheLocalDateAndFeedsTheAgeFunction) {
   ASSERT_EQ(r.rows.size(), 2u);
   EXPECT_TRUE(r.rows[0][0].is_null());
   EXPECT_EQ(r.rows[1][0].to_text(), "30");
+}
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+    ::tzset();
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+    ::tzset();
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// today() is the desk's date on both engines: the C library's TZ decides, whatever PGTZ says. The
+// two zones lie 25 hours apart, so their dates differ at every instant and an engine that kept
+// another zone cannot match both.
+TEST_P(SchemaFunctions, TodayFollowsTheDesksTimeZone) {
+  ScopedEnv server_zone("PGTZ", "UTC");
+  std::vector<std::string> dates;
+  for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+    SCOPED_TRACE(zone);
+    ScopedEnv desk_zone("TZ", zone);
+    auto conn = database_->open();
+    const std::string before = rt::Date::today().to_string();
+    const std::string today = conn->select_one("SELECT today()")->at(0).to_text();
+    const std::string after = rt::Date::today().to_string();
+    EXPECT_TRUE(today == before || today == after) << today << " but the desk's date is " << before;
+    dates.push_back(today);
+  }
+  EXPECT_NE(dates[0], dates[1]);
 }
 
 QF_ON_BOTH_ENGINES(SchemaFunctions);

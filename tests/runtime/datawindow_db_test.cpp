@@ -119,6 +119,38 @@ TEST_P(DataWindowDb, RetrieveConvertsEachCellToTheDeclaredType) {
   EXPECT_EQ(dw.row_status(1), ItemStatus::NotModified);
 }
 
+// Stored date texts through a date column: only a real day becomes a date; the rest read as null,
+// never as a neighbouring day (2001-02-30 once came back as 2001-03-02). PostgreSQL's date columns
+// cannot hold such days, so both engines read them from a text column.
+TEST_P(DataWindowDb, RetrieveReadsAStoredTextThatIsNoRealDayAsNull) {
+  struct Case {
+    const char* stored;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"2001-02-30", "-"},      {"2001-04-31", "-"},        {"1999-02-29", "-"}, {"2000-02-29", "2000-02-29"},
+      {"2001-13-45", "-"},      {"1960-3-5", "1960-03-05"}, {"1900-02-29", "-"}, {"2024-12-31 23:59:59", "2024-12-31"},
+      {"2024-12-31 25:00", "-"}};
+  sqlca.connection()->execute_script("CREATE TABLE t_date_texts (n integer, stored varchar(30))");
+  std::vector<std::string> expected;
+  int n = 0;
+  for (const Case& c : cases) {
+    const Value row[] = {Value(int64_t{++n}), Value(c.stored)};
+    sqlca.connection()->execute("INSERT INTO t_date_texts VALUES (?, ?)", row);
+    expected.push_back(c.read);
+  }
+  DataObjectDef d;
+  d.name = "t_dw_date_texts";
+  d.columns = {column("stored", ColumnType::Date)};
+  d.query.select = [](db::Dialect) { return std::string("SELECT stored FROM t_date_texts ORDER BY n"); };
+  DataObjectRegistry::instance().add(std::move(d));
+  DataWindow dw;
+  dw.set_dataobject("t_dw_date_texts");
+  dw.settransobject(&sqlca);
+  ASSERT_EQ(dw.retrieve(), n);
+  EXPECT_EQ(column_texts(dw, "stored"), expected);
+}
+
 TEST_P(DataWindowDb, RetrieveReplacesRowsAppliesFilterAndSortAndFocusesRowOne) {
   testing::RecordingListener events;
   grid.set_listener(&events);

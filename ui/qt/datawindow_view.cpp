@@ -112,15 +112,15 @@ std::pair<int64_t, int64_t> DataWindowView::key_of(const QKeyEvent& e) {
     case Qt::Key_PageDown: code = rt::key::page_down; break;
     case Qt::Key_End: code = rt::key::end; break;
     case Qt::Key_Home: code = rt::key::home; break;
-    case Qt::Key_Left: code = 37; break;
+    case Qt::Key_Left: code = rt::key::left; break;
     case Qt::Key_Up: code = rt::key::up; break;
-    case Qt::Key_Right: code = 39; break;
+    case Qt::Key_Right: code = rt::key::right; break;
     case Qt::Key_Down: code = rt::key::down; break;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: code = 9; break;
-    case Qt::Key_Backspace: code = 8; break;
-    case Qt::Key_Insert: code = 45; break;
-    case Qt::Key_Delete: code = 46; break;
+    case Qt::Key_Backtab: code = rt::key::tab; break;
+    case Qt::Key_Backspace: code = rt::key::backspace; break;
+    case Qt::Key_Insert: code = rt::key::insert; break;
+    case Qt::Key_Delete: code = rt::key::delete_key; break;
     default:
       if (k >= Qt::Key_0 && k <= Qt::Key_9)
         code = k;  // '0'..'9' are 48..57 in both
@@ -149,7 +149,7 @@ void DataWindowView::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if (code == 9) {
+  if (code == rt::key::tab) {
     QTableView::keyPressEvent(e);  // focus moves on to the next control
     return;
   }
@@ -181,8 +181,8 @@ bool DataWindowView::navigate(int64_t code) {
     case rt::key::page_down:
     case rt::key::home:
     case rt::key::end: break;
-    case 37:
-    case 39:
+    case rt::key::left:
+    case rt::key::right:
       if (model_->rows_per_line() == 1) return false;
       break;
     default: return false;
@@ -202,11 +202,11 @@ bool DataWindowView::navigate(int64_t code) {
     case rt::key::page_down: target = current + page; break;
     case rt::key::home: target = 1; break;
     case rt::key::end: target = rows; break;
-    case 37:
+    case rt::key::left:
       if (n == 1) return false;
       target = current - 1;
       break;
-    case 39:
+    case rt::key::right:
       if (n == 1) return false;
       target = current + 1;
       break;

@@ -1,5 +1,6 @@
 // Building a window's controls in its create script: each window declares its controls once (name,
 // object id, kind, class, initial properties) and the create and destroy scripts work from that list.
+// Shared by the dialog module's windows and the host's own.
 #pragma once
 
 #include <initializer_list>
@@ -9,22 +10,28 @@
 
 #include "runtime/script.h"
 
-namespace qf::frame {
+namespace qf::rt {
 
+//! One control of a window as its create script makes it.
 struct ControlDecl {
   uint16_t id;
   std::string name;
-  rt::ObjectKind kind;
+  ObjectKind kind;
   std::string class_name;
-  std::vector<std::pair<std::string, rt::Value>> properties;
+  std::vector<std::pair<std::string, Value>> properties;
   std::string parent = {};  //!< "" = the window itself; else the name of a tab page
 };
 
 //! Creates the controls in order and appends them after the window's last control.
-void create_controls(rt::Script& s, const std::vector<ControlDecl>& controls);
+void create_controls(Script& s, const std::vector<ControlDecl>& controls);
 //! Sets several properties of an object at once.
-void set_properties(rt::Object& o, const std::vector<std::pair<std::string, rt::Value>>& properties);
+void set_properties(Object& o, const std::vector<std::pair<std::string, Value>>& properties);
 //! Releases the window's controls (the destroy script's work).
-void destroy_controls(rt::Script& s);
+void destroy_controls(Script& s);
 
-}  // namespace qf::frame
+}  // namespace qf::rt
+
+namespace qf {
+//! The dialog module's name for the control kit (its windows call frame::create_controls).
+namespace frame = rt;
+}  // namespace qf
