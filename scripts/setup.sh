@@ -17,6 +17,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-qpa-plugins fonts-noto-cjk
   # The test command holds every source to clang-tidy's checks (scripts/tidy.sh).
   clang-tidy
+  # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
