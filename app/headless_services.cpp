@@ -28,6 +28,8 @@ Json to_json(const rt::Argument& a) {
   return to_json(a.value);
 }
 
+std::string json_line(const Json& event) { return event.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 int HeadlessServices::messagebox(const rt::MessageBoxRequest& request) {
   int answer;
   if (!answers_.empty()) {

@@ -56,5 +56,8 @@ class HeadlessServices : public rt::Services {
 Json to_json(const rt::Value& v);
 //! An argument (close value, parameter) as JSON: a value, an array, or an object's fields.
 Json to_json(const rt::Argument& a);
+//! An event as one line of JSON (no newline). Never throws for the text it holds: bytes that are not
+//! UTF-8 (typed by the user, read from the database) come out as U+FFFD.
+std::string json_line(const Json& event);
 
 }  // namespace qf::app

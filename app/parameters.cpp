@@ -107,6 +107,12 @@ const std::vector<ParameterKind>& kinds() {
   return k;
 }
 
+// A value for a message: scalars as written, arrays and objects by their kind only (printing one
+// nested a hundred thousand deep would recurse as deep).
+std::string shown(const Json& value) {
+  return value.is_structured() ? std::string("an ") + value.type_name() : value.dump();
+}
+
 const Field* field_of(const ParameterKind& kind, const std::string& key) {
   for (const Field& f : kind.fields)
     if (f.name == key) return &f;
@@ -121,6 +127,8 @@ ObjectParameter parse_object_parameter(const std::string& text) {
     json = Json::parse(text);
   } catch (const Json::parse_error& e) {
     throw UsageError(std::string("--parm-json is not JSON: ") + e.what());
+  } catch (const Json::out_of_range& e) {  // a number too large for a double, e.g. 1e999
+    throw UsageError(std::string("--parm-json: ") + e.what());
   }
   if (!json.is_object()) throw UsageError("--parm-json takes a JSON object");
   if (json.empty()) throw UsageError("--parm-json: an empty object names no kind of parameter");
@@ -144,7 +152,7 @@ ObjectParameter parse_object_parameter(const std::string& text) {
     const bool fits = value.is_null() || (type == FieldType::Text ? value.is_string() : value.is_boolean());
     if (!fits)
       throw UsageError("--parm-json: " + key + " of " + kind->name + " takes " +
-                       (type == FieldType::Text ? "a string" : "true or false") + " or null, not " + value.dump());
+                       (type == FieldType::Text ? "a string" : "true or false") + " or null, not " + shown(value));
   }
   return ObjectParameter{kind->name, json};
 }

@@ -194,7 +194,7 @@ int run_dialog(const RunOptions& options, std::ostream& out, std::ostream& err, 
     return 1;
   }
 
-  ObservedServices services([&out](const Json& e) { out << e.dump() << '\n' << std::flush; }, observer);
+  ObservedServices services([&out](const Json& e) { out << json_line(e) << '\n' << std::flush; }, observer);
   for (int a : options.answers) services.queue_answer(a);
   for (const auto& f : options.folders) services.queue_folder(f);
 

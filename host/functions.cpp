@@ -17,7 +17,7 @@ int gf_substr(const rt::Value& text, std::string_view sep, std::vector<rt::Value
   std::vector<rt::Value> out;
   size_t start = 0;
   while (true) {
-    size_t at = s.find(sep, start);
+    size_t at = rt::text::find(s, sep, start);  // whole characters: a stray byte splits no character
     if (at == std::string::npos) {
       // The last piece: dropped when the text ended in the separator (and is not the only piece).
       if (start < s.size() || out.empty()) out.emplace_back(s.substr(start));

@@ -30,7 +30,8 @@ void install(rt::Runtime& rt);
 
 //! Splits text at sep into pieces 1..count (the array is replaced). An empty piece between two
 //! separators is kept; one trailing empty piece (text ending in sep) is dropped, so "a,b," gives two
-//! pieces. Returns 0, or -1 for a null text or an empty separator (pieces untouched).
+//! pieces. A separator splits only between characters. Returns 0, or -1 for a null text or an empty
+//! separator (pieces untouched).
 int gf_substr(const rt::Value& text, std::string_view sep, std::vector<rt::Value>& pieces, int64_t& count);
 //! text with every occurrence of from replaced by to.
 std::string gf_replaceall(std::string_view text, std::string_view from, std::string_view to);

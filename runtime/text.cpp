@@ -9,22 +9,34 @@ namespace qf::rt::text {
 
 namespace {
 
-// Bytes in the character starting at s[i] (i < s.size()); 1 for a byte that is not a well-formed start.
+// Bytes in the character starting at s[i] (i < s.size()); 1 for a byte that does not start a
+// well-formed sequence. The second byte's range rules out overlong forms, surrogates and values
+// past U+10FFFF; a character only ever takes continuation bytes (10xxxxxx) after its first.
 size_t char_len(std::string_view s, size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return 1;
   size_t n = 0;
-  if (c >= 0xC2 && c <= 0xDF)
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
     n = 2;
-  else if (c >= 0xE0 && c <= 0xEF)
+  } else if (c >= 0xE0 && c <= 0xEF) {
     n = 3;
-  else if (c >= 0xF0 && c <= 0xF4)
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
     n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  }
   if (n == 0 || i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k)
+  auto second = static_cast<unsigned char>(s[i + 1]);
+  if (second < lo || second > hi) return 1;
+  for (size_t k = 2; k < n; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
   return n;
 }
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Byte offset where the character with 0-based index n starts; s.size() when s is shorter.
 size_t offset_of(std::string_view s, int64_t n) {
@@ -69,8 +81,8 @@ bool like_general(std::string_view s, std::string_view p) {
   return pi == p.size();
 }
 
-// True when p is a literal with '%' at most at its ends and no '_': plain searching then matches
-// it. lead/trail say which ends had '%'; the literal is p.substr(begin, size).
+// True when p is a literal with '%' at most at its ends and no '_': searching for whole characters
+// then matches it. lead/trail say which ends had '%'; the literal is p.substr(begin, size).
 bool simple_shape(std::string_view p, bool& lead, bool& trail, size_t& begin, size_t& size) {
   if (p.find('_') != std::string_view::npos) return false;
   size_t b = 0, e = p.size();
@@ -90,6 +102,21 @@ int64_t len(std::string_view s) {
   int64_t n = 0;
   for (size_t i = 0; i < s.size(); i += char_len(s, i)) ++n;
   return n;
+}
+
+bool is_boundary(std::string_view s, size_t i) {
+  if (i == 0 || i >= s.size()) return true;
+  // Only the nearest byte before i that is not a continuation byte can start a character that
+  // reaches over i: every byte that is not a continuation byte starts a character.
+  for (size_t k = 1; k <= 3 && k <= i; ++k)
+    if (!is_continuation(s[i - k])) return char_len(s, i - k) <= k;
+  return true;  // three continuation bytes before i: the longest character ends at i at the latest
+}
+
+size_t find(std::string_view s, std::string_view needle, size_t from) {
+  for (size_t hit = s.find(needle, from); hit != std::string_view::npos; hit = s.find(needle, hit + 1))
+    if (is_boundary(s, hit) && is_boundary(s, hit + needle.size())) return hit;
+  return std::string_view::npos;
 }
 
 std::string left(std::string_view s, int64_t n) {
@@ -115,18 +142,11 @@ int64_t pos(std::string_view s, std::string_view needle, int64_t start) {
   if (needle.empty()) return 0;
   if (start < 1) start = 1;
   size_t at = offset_of(s, start - 1);
+  const size_t hit = find(s, needle, at);
+  if (hit == std::string_view::npos) return 0;
   int64_t index = start;
-  // Find by bytes, then walk characters up to the hit; a hit inside a malformed sequence is skipped.
-  size_t hit = s.find(needle, at);
-  while (hit != std::string_view::npos) {
-    while (at < hit) {
-      at += char_len(s, at);
-      ++index;
-    }
-    if (at == hit) return index;
-    hit = s.find(needle, at);
-  }
-  return 0;
+  for (; at < hit; at += char_len(s, at)) ++index;
+  return index;
 }
 
 std::string ltrim(std::string_view s) {
@@ -167,7 +187,7 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
   std::string out;
   out.reserve(s.size());
   size_t at = 0;
-  for (size_t hit = s.find(from); hit != std::string_view::npos; hit = s.find(from, at)) {
+  for (size_t hit = find(s, from); hit != std::string_view::npos; hit = find(s, from, at)) {
     out.append(s.substr(at, hit - at));
     out.append(to);
     at = hit + from.size();
@@ -223,9 +243,9 @@ bool LikePattern::matches(std::string_view s) const {
   std::string_view lit = std::string_view(pattern_).substr(literal_begin_, literal_size_);
   switch (shape_) {
     case Shape::Exact: return s == lit;
-    case Shape::Prefix: return s.starts_with(lit);
-    case Shape::Suffix: return s.ends_with(lit);
-    case Shape::Contains: return s.find(lit) != std::string_view::npos;
+    case Shape::Prefix: return s.starts_with(lit) && is_boundary(s, lit.size());
+    case Shape::Suffix: return s.ends_with(lit) && is_boundary(s, s.size() - lit.size());
+    case Shape::Contains: return find(s, lit) != std::string_view::npos;
     case Shape::General: break;
   }
   return like_general(s, pattern_);
@@ -237,9 +257,9 @@ bool like(std::string_view s, std::string_view pattern) {
   size_t b = 0, n = 0;
   if (!simple_shape(pattern, lead, trail, b, n)) return like_general(s, pattern);
   std::string_view lit = pattern.substr(b, n);
-  if (lead && trail) return s.find(lit) != std::string_view::npos;
-  if (lead) return s.ends_with(lit);
-  if (trail) return s.starts_with(lit);
+  if (lead && trail) return find(s, lit) != std::string_view::npos;
+  if (lead) return s.ends_with(lit) && is_boundary(s, s.size() - lit.size());
+  if (trail) return s.starts_with(lit) && is_boundary(s, lit.size());
   return s == lit;
 }
 

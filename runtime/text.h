@@ -1,6 +1,10 @@
 // Text functions with character semantics over UTF-8, as the scripts' string functions behave:
 // positions and lengths count characters (a Chinese name of two characters has length 2), not bytes.
 // Positions are 1-based; a position of 0 means "absent".
+//
+// A character is a well-formed UTF-8 sequence (no overlong form, no surrogate, nothing past
+// U+10FFFF); any other byte is a character of its own that equals only the same byte. Searching
+// and matching work on whole characters: a needle or pattern never matches part of a character.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,11 @@ namespace qf::rt::text {
 
 //! Number of characters (code points); invalid bytes count one each.
 int64_t len(std::string_view s);
+//! True when byte offset i (0..s.size()) lies between two characters of s, not inside one.
+bool is_boundary(std::string_view s, size_t i);
+//! Byte offset of the first occurrence of needle at or after byte offset from that starts and ends
+//! between characters of s; npos when there is none (an empty needle: the first boundary at or after from).
+size_t find(std::string_view s, std::string_view needle, size_t from = 0);
 //! The first n characters (all when n exceeds the length; "" when n <= 0).
 std::string left(std::string_view s, int64_t n);
 //! The last n characters.
@@ -33,7 +42,8 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
 bool is_number(std::string_view s);
 //! The whole-number value of a text: the leading integer after blanks and sign; 0 if there is none.
 int64_t to_integer(std::string_view s);
-//! True when s matches a SQL-style pattern: '%' any run of characters, '_' one character.
+//! True when s matches a SQL-style pattern: '%' any run of characters, '_' one character, any
+//! other character itself (so "\xe7" matches a stray byte 0xE7, never the first byte of 王).
 bool like(std::string_view s, std::string_view pattern);
 
 //! A like pattern prepared once and matched against many texts (a filter over many rows); matches()

@@ -22,6 +22,8 @@ packages=(
   # The find in lists: its pinyin and Traditional/Simplified tables are generated at build time
   # (by a Python script) from the Unihan database that unicode-data ships.
   unicode-data python3
+  # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -224,6 +224,11 @@ TEST_P(Family, RefusalsAndNotFoundMessages) {
        "无此人,rprno,0",
        {Json{{"event", "status"}, {"text", "当前记录：1/3"}},  // row 1 of the register before the filter
         messagebox("提示信息", "没有找到符合条件的人！请先在户籍信息中录入此人。"), closed("w_selecthostname", kNull)}},
+      // the first byte of 王 typed alone is no part of 王: the filter by characters finds nobody
+      {"w_selecthostname",
+       "\xe7,rprno",
+       {Json{{"event", "status"}, {"text", "当前记录：1/3"}},
+        messagebox("提示信息", "没有找到符合条件的人！请先在户籍信息中录入此人。"), closed("w_selecthostname", kNull)}},
       // the quote test covers the whole parameter, column names included
       {"w_selectrprhost", "3,王,tc_ge_rpr.hostname,rprno'", {quote, closed("w_selectrprhost", kNull)}},
       {"w_selectrprhost",

@@ -228,6 +228,10 @@ TEST_F(MultiSelect, BadCommandLines) {
       {{"--parm-json", R"({"s_dw":"dddw_gb_sex","nosuch":1})"}, "no kind of parameter has the keys s_dw, nosuch"},
       {{"--parm-json", R"({"b_group":"yes"})"}, "b_group of str_multiselect takes true or false or null"},
       {{"--parm-json", R"({"s_dw":5})"}, "s_dw of str_multiselect takes a string or null"},
+      {{"--parm-json", "{\"s_dw\":1e999}"}, "number overflow"},
+      // a value nested deeper than a message could print is named by its kind
+      {{"--parm-json", "{\"s_dw\":" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+       "s_dw of str_multiselect takes a string or null, not an array"},
       {{"--parm", "x", "--parm-json", R"({"s_dw":"dddw_gb_sex"})"}, "exclude each other"},
       // a filler row shows no check box to tick
       {{"--parm-json", R"({"s_dw":"d_test_activity","b_group":true})", "check:dw_multiselect:2"},

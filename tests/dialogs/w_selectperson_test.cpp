@@ -261,6 +261,17 @@ TEST_P(SelectPerson, BadCommandLines) {
   EXPECT_TRUE(missing.events.empty());
 }
 
+TEST_P(SelectPerson, BytesThatAreNotUtf8PrintAsReplacementCharacters) {
+  // The list is read-only, so the edit is reported as ignored with the action as typed; the run
+  // harness parses every line as JSON.
+  auto out = pick({"--parm", "王秀,personno", "edit:dw_1:1:personname:\xff"});
+  ASSERT_EQ(out.status, 0) << out.err;
+  const auto ignored = out.of("ignored");
+  ASSERT_EQ(ignored.size(), 1u) << Json(out.events).dump();
+  EXPECT_EQ(ignored[0]["action"], "edit:dw_1:1:personname:\uFFFD");
+  EXPECT_EQ(out.kinds().back(), "ignored");  // the dialog stays open
+}
+
 // LIKE follows each engine's own rule for ASCII letters: SQLite ignores their case, PostgreSQL
 // does not. Chinese names, which have no case, are found alike (the tests above).
 TEST_P(SelectPerson, LatinLettersInANameMatchTheEnginesWay) {

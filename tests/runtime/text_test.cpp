@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/like_reference.h"
 
 namespace qf::rt::text {
 namespace {
@@ -26,7 +29,10 @@ TEST(TextTest, LengthCountsCharacters) {
       {"\xe5\xbc", 2},  // a sequence cut short
       {"\xe5\xbc"
        "a",
-       3},  // ... followed by ASCII
+       3},                      // ... followed by ASCII
+      {"\xe0\x80\x80", 3},      // an overlong form of U+0000
+      {"\xed\xa0\x80", 3},      // a surrogate
+      {"\xf4\x90\x80\x80", 4},  // past U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(len(c.s), c.n) << c.s;
 }
@@ -64,6 +70,9 @@ TEST(TextTest, Pos) {
   // The tail bytes of 张 must not be found inside it, only where they stand alone.
   EXPECT_EQ(pos("张", "\xbc\xa0"), 0);
   EXPECT_EQ(pos("张x\xbc\xa0", "\xbc\xa0"), 3);
+  // ... nor its first byte, which may start the needle but not end it.
+  EXPECT_EQ(pos("张", "\xe5"), 0);
+  EXPECT_EQ(pos("张\xe5", "\xe5"), 2);
 }
 
 TEST(TextTest, TrimCaseReplace) {
@@ -78,6 +87,7 @@ TEST(TextTest, TrimCaseReplace) {
   EXPECT_EQ(replace_all("aaa", "aa", "b"), "ba");
   EXPECT_EQ(replace_all("abc", "", "x"), "abc");
   EXPECT_EQ(replace_all("张三张", "张", "李"), "李三李");
+  EXPECT_EQ(replace_all("张\xe5", "\xe5", "?"), "张?");  // a stray byte, not the first byte of 张
 }
 
 TEST(TextTest, IsNumber) {
@@ -142,6 +152,75 @@ TEST(TextTest, Like) {
     EXPECT_EQ(like(c.s, c.pattern), c.match);
     EXPECT_EQ(LikePattern(c.pattern).matches(c.s), c.match);
   }
+}
+
+TEST(TextTest, LikeMatchesWholeCharactersOnly) {
+  // 王 is E7 8E 8B. A byte of it standing alone in a pattern is a character of its own: it matches
+  // that byte standing alone in the text, never a part of 王. Each shape of pattern has its path.
+  struct Case {
+    const char* s;
+    const char* pattern;
+    bool match;
+  };
+  const std::vector<Case> cases = {
+      {"王建国", "%\xe7%", false},
+      {"王建国", "\xe7%", false},
+      {"建国王", "%\x8b", false},
+      {"王", "\xe7\x8e%", false},
+      {"王", "_\x8e%", false},
+      {"王", "\xe7_%", false},
+      {"a\xe7"
+       "b",
+       "%\xe7%", true},
+      {"\xe7\x8e", "\xe7%", true},
+      {"x\x8b", "%\x8b", true},
+      {"\xe7\x8e", "\xe7\x8e", true},
+      {"\xe7\x8e", "__", true},
+      {"王", "_", true},
+      {"\xe7\x8e"
+       "a",
+       "\xe7\x8e%", true},
+      {"王建国", "%\x8e\x8b%", false},
+      {"\xff王", "\xff%", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.s)) + " like " +
+                 ::testing::PrintToString(std::string(c.pattern)));
+    EXPECT_EQ(like(c.s, c.pattern), c.match);
+    EXPECT_EQ(LikePattern(c.pattern).matches(c.s), c.match);
+  }
+}
+
+TEST(TextTest, LikeAgreesWithAPlainMatcherOnRandomTexts) {
+  // Texts and patterns from pieces that meet at character boundaries or inside them: ASCII, CJK,
+  // a four-byte character, wildcards, stray and cut-short bytes, and the ill-formed sequences.
+  const std::vector<std::string> pieces = {"a",    "b",    "%",    "_",    "王",       "秀",           "😀",
+                                           "\xe7", "\x8e", "\x8b", "\xff", "\xf0\x9f", "\xe0\x80\x80", "\xed\xa0\x80"};
+  std::mt19937 random(20240611);
+  auto random_text = [&](size_t max_pieces) {
+    std::string s;
+    for (size_t n = random() % (max_pieces + 1); n > 0; --n) s += pieces[random() % pieces.size()];
+    return s;
+  };
+  int mismatches = 0, matches = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string text = random_text(8);
+    std::string pattern = random_text(5);
+    if (i % 2 == 0 && !text.empty()) {
+      // A byte slice of the text between wildcards, so that many pairs come near matching.
+      const size_t from = random() % text.size(), n = random() % (text.size() - from + 1);
+      pattern = (i % 4 == 0 ? "%" : "") + text.substr(from, n) + (i % 8 < 4 ? "%" : "");
+    }
+    const bool expected = qf::test::reference_like(text, pattern);
+    matches += expected;
+    if (like(text, pattern) != expected || LikePattern(pattern).matches(text) != expected) {
+      if (++mismatches <= 5)
+        ADD_FAILURE() << ::testing::PrintToString(text) << " like " << ::testing::PrintToString(pattern)
+                      << ": expected " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(matches, 10000);  // the cases do exercise matching, not only refusing
 }
 
 TEST(TextTest, LikeWithManyWildcardsOnLongTextFinishes) {
