@@ -138,8 +138,12 @@ uint64_t hash_bytes(std::string_view s) {
   }
   uint64_t w = 0;
   memcpy(&w, s.data() + i, s.size() - i);
-  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 29);
+  // The table takes the low bits: every input bit is mixed into them (the 64-bit finaliser of
+  // MurmurHash3).
+  h ^= w;
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
 // Ids of distinct cell texts, in the order they first come (open addressing; texts are views the
