@@ -154,35 +154,39 @@ class DistinctTexts {
   std::pair<uint32_t, bool> insert(std::string_view text) {
     if (texts_.size() * 2 >= slots_.size()) grow();
     const uint64_t h = hash_bytes(text);
+    const uint64_t tag = h & ~uint64_t{0xFFFFFFFF};
     for (size_t at = h & mask_;; at = (at + 1) & mask_) {
-      const uint32_t slot = slots_[at];
+      const uint64_t slot = slots_[at];
       if (slot == 0) {
         texts_.push_back(text);
-        hashes_.push_back(h);
-        slots_[at] = static_cast<uint32_t>(texts_.size());
-        return {slots_[at] - 1, true};
+        const auto id = static_cast<uint32_t>(texts_.size() - 1);
+        slots_[at] = tag | (id + 1);
+        return {id, true};
       }
-      if (hashes_[slot - 1] == h && texts_[slot - 1] == text) return {slot - 1, false};
+      // The slot's high half holds its hash's: most texts are told apart without being read.
+      const auto id = static_cast<uint32_t>(slot) - 1;
+      if ((slot & ~uint64_t{0xFFFFFFFF}) == tag && texts_[id] == text) return {id, false};
     }
   }
-
   std::string_view text(uint32_t id) const { return texts_[id]; }
 
  private:
   void grow() {
-    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+    std::vector<uint64_t> old(std::max<size_t>(1024, slots_.size() * 2), 0);
+    old.swap(slots_);
     mask_ = slots_.size() - 1;
-    for (uint32_t id = 0; id < texts_.size(); ++id) {
-      size_t at = hashes_[id] & mask_;
+    for (const uint64_t slot : old) {
+      if (slot == 0) continue;
+      // Only the high half of the hash is kept; the table needs the low bits, so rehash.
+      size_t at = hash_bytes(texts_[static_cast<uint32_t>(slot) - 1]) & mask_;
       while (slots_[at]) at = (at + 1) & mask_;
-      slots_[at] = id + 1;
+      slots_[at] = slot;
     }
   }
 
-  std::vector<uint32_t> slots_;  // text id + 1; 0 is free
+  std::vector<uint64_t> slots_;  // the hash's high half and text id + 1; 0 is free
   size_t mask_ = 0;
   std::vector<std::string_view> texts_;
-  std::vector<uint64_t> hashes_;
 };
 
 }  // namespace
