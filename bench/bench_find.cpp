@@ -8,86 +8,24 @@
 //                             added), and their ratio (the target is at most 0.5)
 //   find/persons:N/TERM       one keystroke's find over the whole list (no previous text)
 //   memmem/persons:N/TERM     the limit: memmem over each row's name bytes, as they are stored
+//   memmem_all/persons:N/TERM memmem over each cell of every searched column (name, identity number,
+//                             mobile, address): what a keystroke scans, for a second view
 //   narrow/persons:N/TERM     a text that extends the previous one (TERM minus its last letter)
 //
 // bench/find_compare.sh runs it once and prints the ratios.
 #include <benchmark/benchmark.h>
-#include <string.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
-#include "bench/bench_support.h"
-#include "runtime/datawindow.h"
-#include "runtime/db/connection.h"
-#include "runtime/find/find_index.h"
-#include "runtime/transaction.h"
+#include "bench/find_list.h"
 
 namespace {
 
 using namespace qf;
-
-// A plain term (a frequent given name's characters), a pinyin term, initials, and a phone suffix.
-const std::vector<std::pair<const char*, const char*>> kTerms = {
-    {"plain", "王秀"}, {"pinyin", "wangxiu"}, {"initials", "wxy"}, {"digits", "5678"}};
-
-const char* register_list() {
-  rt::DataObjectDef d;
-  d.name = "b_find_persons";
-  const char* names[] = {"personname", "idcard", "mobilephone", "presentaddr1", "sex"};
-  const char* headers[] = {"姓名", "证件号码", "手机号码", "居住地址", "性别"};
-  for (int c = 0; c < 5; ++c) {
-    rt::ColumnDef col;
-    col.name = names[c];
-    col.db_name = std::string("tc_ge_personinfo.") + names[c];
-    col.width = 60;
-    col.header = headers[c];
-    d.columns.push_back(col);
-  }
-  d.columns[4].edit = rt::EditStyle::value_list("男\t1/女\t2/");
-  d.query.select = [](rt::db::Dialect) {
-    return std::string("SELECT personname, idcard, mobilephone, presentaddr1, sex FROM tc_ge_personinfo");
-  };
-  rt::DataObjectRegistry::instance().add(std::move(d));
-  return "b_find_persons";
-}
-
-// One retrieved list per size, kept for every benchmark of that size.
-struct List {
-  rt::Transaction sqlca;
-  rt::DataWindow dw;
-  rt::find::FindIndex index;
-  int64_t list_bytes = 0;
-  std::string names;  // the name cells back to back, for the memmem limit
-  std::vector<uint32_t> name_ends;
-};
-
-List& list_of(int64_t persons) {
-  static std::map<int64_t, std::unique_ptr<List>> lists;
-  auto& list = lists[persons];
-  if (list) return *list;
-  static const char* object = register_list();
-  list = std::make_unique<List>();
-  const std::string path = bench::demo_database(persons);
-  bench::warm_file(path);
-  list->sqlca.attach(rt::db::open(path));
-  list->dw.set_dataobject(object);
-  list->dw.settransobject(&list->sqlca);
-  bench::release_free_heap();
-  const int64_t before = bench::resident_now().anonymous;
-  if (list->dw.retrieve() != persons) throw std::runtime_error("retrieve did not find every person");
-  bench::release_free_heap();
-  list->list_bytes = bench::resident_now().anonymous - before;
-  for (int64_t r = 1; r <= persons; ++r) {
-    list->names += list->dw.getitem(r, 1)->to_text();
-    list->name_ends.push_back(static_cast<uint32_t>(list->names.size()));
-  }
-  list->index.build(list->dw, rt::find::default_find_columns(list->dw));
-  return *list;
-}
+using bench::find_list;
+using bench::FindList;
 
 void register_all(const std::vector<int64_t>& sizes) {
   for (int64_t n : sizes) {
@@ -95,7 +33,7 @@ void register_all(const std::vector<int64_t>& sizes) {
     benchmark::RegisterBenchmark(("retrieve" + suffix).c_str(),
                                  [n](benchmark::State& state) {
                                    bench::guarded(state, [&] {
-                                     List& list = list_of(n);
+                                     FindList& list = find_list(n);
                                      for (auto _ : state) benchmark::DoNotOptimize(list.dw.retrieve());
                                      list.index.build(list.dw, rt::find::default_find_columns(list.dw));
                                    });
@@ -106,7 +44,7 @@ void register_all(const std::vector<int64_t>& sizes) {
     benchmark::RegisterBenchmark(("build" + suffix).c_str(),
                                  [n](benchmark::State& state) {
                                    bench::guarded(state, [&] {
-                                     List& list = list_of(n);
+                                     FindList& list = find_list(n);
                                      for (auto _ : state) {
                                        list.index.clear();
                                        list.index.build(list.dw, rt::find::default_find_columns(list.dw));
@@ -120,12 +58,12 @@ void register_all(const std::vector<int64_t>& sizes) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
-    for (const auto& [label, term] : kTerms) {
+    for (const auto& [label, term] : bench::find_terms()) {
       const std::string text = term;
       benchmark::RegisterBenchmark(("find" + suffix + "/" + label).c_str(),
                                    [n, text](benchmark::State& state) {
                                      bench::guarded(state, [&] {
-                                       List& list = list_of(n);
+                                       FindList& list = find_list(n);
                                        size_t found = 0;
                                        for (auto _ : state) {
                                          state.PauseTiming();
@@ -142,19 +80,28 @@ void register_all(const std::vector<int64_t>& sizes) {
       benchmark::RegisterBenchmark(("memmem" + suffix + "/" + label).c_str(),
                                    [n, text](benchmark::State& state) {
                                      bench::guarded(state, [&] {
-                                       List& list = list_of(n);
+                                       FindList& list = find_list(n);
                                        size_t found = 0;
                                        for (auto _ : state) {
-                                         found = 0;
-                                         uint32_t begin = 0;
-                                         for (uint32_t end : list.name_ends) {
-                                           found += memmem(list.names.data() + begin, end - begin, text.data(),
-                                                           text.size()) != nullptr;
-                                           begin = end;
-                                         }
+                                         found = bench::memmem_rows(list.names, list.name_ends, text);
                                          benchmark::DoNotOptimize(found);
                                        }
                                        state.counters["found"] = static_cast<double>(found);
+                                     });
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+
+      benchmark::RegisterBenchmark(("memmem_all" + suffix + "/" + label).c_str(),
+                                   [n, text](benchmark::State& state) {
+                                     bench::guarded(state, [&] {
+                                       FindList& list = find_list(n);
+                                       for (auto _ : state) {
+                                         size_t found = 0;
+                                         for (const auto& [cells, ends] : list.columns)
+                                           found += bench::memmem_rows(cells, ends, text);
+                                         benchmark::DoNotOptimize(found);
+                                       }
                                      });
                                    })
           ->Unit(benchmark::kMillisecond)
@@ -164,7 +111,7 @@ void register_all(const std::vector<int64_t>& sizes) {
           ("narrow" + suffix + "/" + label).c_str(),
           [n, text](benchmark::State& state) {
             bench::guarded(state, [&] {
-              List& list = list_of(n);
+              FindList& list = find_list(n);
               std::string shorter = text;  // the text less its last character (UTF-8)
               while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0) == 0x80)
                 shorter.pop_back();

@@ -206,6 +206,27 @@ TEST_F(FindTerms, ANarrowingTextGivesWhatAFreshSearchGives) {
   }
 }
 
+TEST_F(FindTerms, ANarrowingTextAfterTheListChangedOrderOrFilterGivesWhatAFreshSearchGives) {
+  // Between keystrokes the rows shown before move (sort) or leave and come back (filter).
+  const auto expect_fresh = [&](const char* text) {
+    SCOPED_TRACE(text);
+    FindIndex fresh;
+    fresh.build(dw, default_find_columns(dw));
+    EXPECT_EQ(index.narrow(text).rows, fresh.narrow(text).rows);
+  };
+  expect_fresh("z");
+  ASSERT_EQ(dw.setsort("personname D"), 1);
+  ASSERT_EQ(dw.sort(), 1);
+  expect_fresh("zs");
+  ASSERT_EQ(dw.setfilter("personname <> '张三丰'"), 1);
+  ASSERT_EQ(dw.filter(), 1);
+  expect_fresh("zsa");  // nothing, 张三丰 being held back
+  expect_fresh("zs");
+  ASSERT_EQ(dw.setfilter(""), 1);
+  ASSERT_EQ(dw.filter(), 1);
+  expect_fresh("zsf");  // 张三丰 is back although the previous text did not show it
+}
+
 TEST_F(FindTerms, AWrongCheckCharacterIsStillSearched) {
   FindResult r = index.narrow("110105194912310021");  // 张三's number with a wrong check character
   EXPECT_TRUE(r.invalid_id);
