@@ -172,11 +172,11 @@ void ActionDriver::ignored(const Action& a, const std::string& reason) {
 }
 
 input::WindowInput& ActionDriver::input_of(rt::Window& w) {
-  if (input_window_ != &w || !input_) {
-    input_ = std::make_unique<input::WindowInput>(rt_, w);
-    input_window_ = &w;
-  }
-  return *input_;
+  // Kept for as long as the driver lives: an action on a dialog can open another one, whose
+  // actions run while the first one's input is still at work.
+  std::unique_ptr<input::WindowInput>& in = inputs_[&w];
+  if (!in) in = std::make_unique<input::WindowInput>(rt_, w);
+  return *in;
 }
 
 void ActionDriver::perform(rt::Window& w, const Action& a) {

@@ -38,7 +38,7 @@ class ActionDriver {
   void perform(rt::Window& window, const Action& action);
 
  private:
-  //! The input of window w: kept while actions go to the same window, started afresh for another.
+  //! The input of window w, made on its first action.
   input::WindowInput& input_of(rt::Window& w);
   void ignored(const Action& a, const std::string& reason);
   void key(rt::Window& w, const Action& a);
@@ -51,8 +51,7 @@ class ActionDriver {
 
   rt::Runtime& rt_;
   HeadlessServices& out_;
-  rt::Window* input_window_ = nullptr;
-  std::unique_ptr<input::WindowInput> input_;
+  std::map<const rt::Window*, std::unique_ptr<input::WindowInput>> inputs_;
 };
 
 }  // namespace qf::app

@@ -158,11 +158,8 @@ KeyOutcome WindowInput::key(rt::Control& c, const KeyPress& k) {
       if (open() && focused() == &c) enter();
       return KeyOutcome::Done;
     }
-    if (k.code == rt::key::escape) {
-      escape();
-      return KeyOutcome::Done;
-    }
-    return KeyOutcome::Unhandled;
+    // Escape in an edit is its key script's alone: it neither cancels nor closes the window.
+    return k.code == rt::key::escape ? KeyOutcome::Done : KeyOutcome::Unhandled;
   }
   if (!rt_.trigger(c, rt::event::button_keydown, args).had_script) rt_.trigger(c, rt::event::button_keydown2, args);
   follow_script_focus();

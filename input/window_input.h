@@ -69,7 +69,9 @@ class WindowInput {
   //! A key pressed on control c (which takes the focus first). Lists raise key-down (436), then move
   //! the current row for navigation keys (a whole line up or down on an n-up list); edits raise
   //! key-down (59) and on Enter modified; buttons raise key-down and are clicked by Enter and Space,
-  //! check boxes by Space. Enter and Escape that nothing else takes go to the window.
+  //! check boxes by Space. Enter that nothing else takes goes to the window (enter()), and so does
+  //! Escape on a button or on a list without a key script (escape()); Escape on an edit is its
+  //! script's alone.
   KeyOutcome key(rt::Control& c, const KeyPress& k);
   //! Enter on the window: clicks the focused button, else the button marked default, else nothing.
   void enter();
