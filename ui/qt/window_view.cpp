@@ -337,14 +337,19 @@ rt::Control* WindowView::control_around(const QWidget* widget) const {
 }
 
 void WindowView::focus_moved(QWidget* now) {
-  rt::Control* c = attached() && now && isAncestorOf(now) ? control_around(now) : nullptr;
-  if (!c || !input::WindowInput::focusable(*c)) return;  // another window, a popup, or nothing of ours
-  // The scripts run once Qt's move is done: they may open message boxes of their own.
+  if (!attached() || !now || !isAncestorOf(now) || focus_pending_) return;  // another window, a popup
+  // The scripts run once Qt's move is done: they may open message boxes of their own. By then the
+  // focus may have moved on (typing or a key reached the input layer first, or a message box took
+  // the keyboard), so the layer hears where the focus is then, not where this move took it.
+  focus_pending_ = true;
   QMetaObject::invokeMethod(
       this,
-      [this, name = c->name()] {
-        if (!attached()) return;
-        if (rt::Control* target = window_->find_control(name)) dispatch([&] { input_->focus(target); });
+      [this] {
+        focus_pending_ = false;
+        QWidget* holder = QApplication::focusWidget();
+        if (!attached() || !holder || !isAncestorOf(holder)) return;
+        rt::Control* c = control_around(holder);
+        if (c && input::WindowInput::focusable(*c)) dispatch([&] { input_->focus(c); });
       },
       Qt::QueuedConnection);
 }

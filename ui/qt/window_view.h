@@ -98,7 +98,8 @@ class WindowView : public QDialog {
   std::map<const rt::Object*, QWidget*> pages_;  // tab page -> its page widget
   int depth_ = 0;
   bool running_ = false;
-  bool updating_ = false;  // a property is being applied to a widget: its change signals are not user input
+  bool updating_ = false;       // a property is being applied to a widget: its change signals are not user input
+  bool focus_pending_ = false;  // a focus move is queued for the input layer
 };
 
 }  // namespace qf::ui
