@@ -141,7 +141,11 @@ KeyOutcome WindowInput::key(rt::Control& c, const KeyPress& k) {
       if (!had_script && !k.in_cell_editor) k.code == rt::key::enter ? enter() : escape();
       return KeyOutcome::Done;
     }
-    if (k.code == rt::key::space && had_script) return KeyOutcome::Done;
+    if (k.code == rt::key::space && !k.in_cell_editor) {
+      // A key script owns Space; else on a tick list it ticks the current item as a click on its box does.
+      if (!had_script && check_box_column(*list) && dw.getrow() > 0) tick(*list, dw.getrow());
+      if (had_script || check_box_column(*list)) return KeyOutcome::Done;
+    }
     return KeyOutcome::Unhandled;
   }
   if (c.kind() == rt::ObjectKind::SingleLineEdit) {

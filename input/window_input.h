@@ -67,7 +67,8 @@ class WindowInput {
   //! The user changed the text of an edit (which takes the focus first). False when it takes no input.
   bool type(rt::Control& edit, const std::string& text);
   //! A key pressed on control c (which takes the focus first). Lists raise key-down (436), then move
-  //! the current row for navigation keys (a whole line up or down on an n-up list); edits raise
+  //! the current row for navigation keys (a whole line up or down on an n-up list), and Space that no
+  //! key script takes ticks the current row of a tick list; edits raise
   //! key-down (59) and on Enter modified; buttons raise key-down and are clicked by Enter and Space,
   //! check boxes by Space. Enter that nothing else takes goes to the window (enter()), and so does
   //! Escape on a button or on a list without a key script (escape()); Escape on an edit is its

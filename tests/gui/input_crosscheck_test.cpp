@@ -24,9 +24,18 @@ struct Case {
   const char* name;
   const char* window;
   const char* parm;  //!< a text parameter, or the JSON of --parm-json when it starts with '{'
-  const char* list;  //!< the dialog's list and a column of it to dump: "dw_1:personno"
+  const char* list;  //!< the dialog's list and a column of it to dump: "dw_1:personno"; nullptr for none
   std::vector<std::string> actions;
 };
+
+// One party branch and three of the fixture's persons as its members.
+void add_party(const std::string& db) {
+  auto conn = qf::rt::db::open(db);
+  conn->execute("INSERT INTO tc_pe_partyorg (commno, orgno, orgname) VALUES ('110105001001', '001', '幸福里党支部')");
+  conn->execute(
+      "INSERT INTO tc_pe_partymember (personno, personname, orgno, membertype) VALUES "
+      "('P02', '王建国', '001', '1'), ('P03', '王爱华', '001', '1'), ('P05', '王丽', '001', '1')");
+}
 
 std::vector<std::string> split(const std::string& s, char sep, size_t parts) {
   std::vector<std::string> out;
@@ -45,7 +54,7 @@ std::vector<std::string> split(const std::string& s, char sep, size_t parts) {
 std::vector<std::string> headless(const std::string& db, const Case& c) {
   std::vector<std::string> args{c.window, c.parm[0] == '{' ? "--parm-json" : "--parm", c.parm};
   for (const std::string& a : c.actions) args.push_back(a);
-  args.push_back(std::string("dump:") + c.list);  // fails harmlessly once the dialog closed
+  if (c.list) args.push_back(std::string("dump:") + c.list);  // fails harmlessly once the dialog closed
   qf::test::RunOutput out = qf::test::run(db, args);
   std::vector<std::string> seen;
   for (const Json& e : out.events) {
@@ -130,7 +139,7 @@ std::vector<std::string> desktop(qf::test::GuiRuntime& g, const Case& c) {
   g.opener->define_function("wf_setvalue", [&seen](std::vector<qf::rt::Argument>& args) {
     std::string values;
     if (args.size() > 1 && args[1].array)
-      for (size_t i = 1; i < args[1].array->size(); ++i) values += (*args[1].array)[i].to_text() + "|";
+      for (const qf::rt::Value& v : *args[1].array) values += (v.is_null() ? std::string("null") : v.to_text()) + "|";
     seen.push_back("setvalue " + values);
     return qf::rt::Value(int64_t{1});
   });
@@ -143,20 +152,31 @@ std::vector<std::string> desktop(qf::test::GuiRuntime& g, const Case& c) {
     }
   });
   boxes.start();
-  QTimer::singleShot(0, [&] {
+  // A timer of this call, not a single shot: a dialog that closes while opening never runs an event
+  // loop, and the actions must not fire in the next case's dialog. It waits for the dialog's view
+  // (a message box of the open script comes first).
+  bool left_open = false;  // the dialog was still open after the actions: the test closed it
+  QTimer act;
+  act.setInterval(5);
+  QObject::connect(&act, &QTimer::timeout, [&] {
     auto* v = qobject_cast<WindowView*>(QApplication::activeModalWidget());
-    ASSERT_NE(v, nullptr);
+    if (!v) return;
+    act.stop();
     for (const std::string& a : c.actions) {
       if (!v->attached()) break;
       perform(v, a);
     }
     if (v->attached()) {
-      const std::string list(c.list);
-      const qf::rt::DataWindow& dw = v->grid_of(list.substr(0, list.find(':')))->control()->dw();
-      seen.push_back("rows " + std::to_string(dw.rowcount()) + " current " + std::to_string(dw.getrow()));
+      if (c.list) {
+        const std::string list(c.list);
+        const qf::rt::DataWindow& dw = v->grid_of(list.substr(0, list.find(':')))->control()->dw();
+        seen.push_back("rows " + std::to_string(dw.rowcount()) + " current " + std::to_string(dw.getrow()));
+      }
+      left_open = true;
       g.rt.close_window(*v->window(), std::nullopt);
     }
   });
+  act.start();
   std::optional<qf::rt::Argument> parm;
   if (c.parm[0] == '{')
     parm = qf::app::build_object_parameter(qf::app::parse_object_parameter(c.parm), g.rt, g.opener);
@@ -164,14 +184,12 @@ std::vector<std::string> desktop(qf::test::GuiRuntime& g, const Case& c) {
     parm = qf::rt::Argument::of(qf::rt::Value(c.parm));
   std::optional<qf::rt::Argument> v = g.rt.open_modal(c.window, parm, g.opener);
   // A close the test itself made after the actions is no event of the actions.
-  if (seen.empty() || seen.back().rfind("rows ", 0) != 0)
+  if (!left_open)
     seen.push_back("close " + (!v ? std::string("<none>") : v->object ? std::string("<record>") : v->value.to_text()));
   return seen;
 }
 
-// Disabled until it passes: the desktop side records no status texts yet, and Enter on a picker's list
-// does not confirm there (see the branch's report).
-TEST(InputCrossCheck, DISABLED_HeadlessAndDesktopRaiseTheSameEvents) {
+TEST(InputCrossCheck, HeadlessAndDesktopRaiseTheSameEvents) {
   const std::string code_list = R"({"s_dw":"dddw_gb_polity","s_str":"群众","s_filter":"","b_group":false})";
   const std::string members = R"({"dataobject":"d_partymember_select"})";
   static const std::vector<Case> cases = {
@@ -217,17 +235,44 @@ TEST(InputCrossCheck, DISABLED_HeadlessAndDesktopRaiseTheSameEvents) {
        "dw_1:personno",
        {"type:sle_personname:王建", "row:dw_1:1"}},
       {"Escape on a button cancels", "w_multiperson_select", members.c_str(), "dw_1:personno", {"key:cb_all:Escape"}},
+      {"n-up list: Down, then Enter",
+       "w_multiselect",
+       code_list.c_str(),
+       "dw_multiselect:tcode",
+       {"key:dw_multiselect:Down", "key:dw_multiselect:Enter"}},
+      {"tick list: Space ticks the current item",
+       "w_multiselect",
+       code_list.c_str(),
+       "dw_multiselect:tcode",
+       {"key:dw_multiselect:Down", "key:dw_multiselect:Space", "click:p_ok"}},
+      {"leaving the name field for a button",
+       "w_multiperson_select",
+       members.c_str(),
+       "dw_1:personno",
+       {"type:sle_personname:王丽", "click:cb_all"}},
+      {"Escape on the list", "w_multiperson_select", members.c_str(), "dw_1:personno", {"key:dw_1:Escape"}},
+      {"Escape in the name field",
+       "w_multiperson_select",
+       members.c_str(),
+       "dw_1:personno",
+       {"type:sle_personname:王", "key:sle_personname:Escape"}},
+      // Enabled, the button would tell a user who is no administrator so in a message box.
+      {"a disabled button takes no click", "w_datasynchro", "", nullptr, {"click:cb_ok", "close"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qf::test::GuiRuntime g;
-    auto conn = qf::rt::db::open(g.dir.file("persons.db"));
-    conn->execute("INSERT INTO tc_pe_partyorg (commno, orgno, orgname) VALUES ('110105001001', '001', '幸福里党支部')");
-    conn->execute(
-        "INSERT INTO tc_pe_partymember (personno, personname, orgno, membertype) VALUES "
-        "('P02', '王建国', '001', '1'), ('P03', '王爱华', '001', '1'), ('P05', '王丽', '001', '1')");
-    const std::vector<std::string> expected = headless(g.dir.file("persons.db"), c);
+    // A headless run installs the host's globals (w_main and its status line) for its own runtime,
+    // so it runs before the desktop's runtime installs them for itself.
+    std::vector<std::string> expected;
+    {
+      qf::test::TempDir dir;
+      qf::test::make_person_db(dir.file("persons.db"), qf::test::gui_persons());
+      add_party(dir.file("persons.db"));
+      expected = headless(dir.file("persons.db"), c);
+    }
     EXPECT_FALSE(expected.empty());
+    qf::test::GuiRuntime g;
+    add_party(g.dir.file("persons.db"));
     EXPECT_EQ(desktop(g, c), expected);
   }
 }
