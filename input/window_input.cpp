@@ -151,7 +151,13 @@ KeyOutcome WindowInput::key(rt::Control& c, const KeyPress& k) {
   if (c.kind() == rt::ObjectKind::SingleLineEdit) {
     rt_.trigger(c, rt::event::sle_keydown, args);
     follow_script_focus();
-    if (!open() || focused() != &c) return KeyOutcome::Done;  // the script moved on: the key did its work
+    if (!open()) return KeyOutcome::Done;
+    // An edit takes no Escape of its own: after its key script the window has it (cancel or close).
+    if (k.code == rt::key::escape) {
+      escape();
+      return KeyOutcome::Done;
+    }
+    if (focused() != &c) return KeyOutcome::Done;  // the script moved on: the key did its work
     if (k.code == rt::key::enter) {
       // Enter reports the changed text as leaving the edit does, and stays in the edit.
       if (c.text_of("text") != text_at_focus_) {
@@ -162,8 +168,7 @@ KeyOutcome WindowInput::key(rt::Control& c, const KeyPress& k) {
       if (open() && focused() == &c) enter();
       return KeyOutcome::Done;
     }
-    // Escape in an edit is its key script's alone: it neither cancels nor closes the window.
-    return k.code == rt::key::escape ? KeyOutcome::Done : KeyOutcome::Unhandled;
+    return KeyOutcome::Unhandled;
   }
   if (!rt_.trigger(c, rt::event::button_keydown, args).had_script) rt_.trigger(c, rt::event::button_keydown2, args);
   follow_script_focus();

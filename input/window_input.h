@@ -71,8 +71,7 @@ class WindowInput {
   //! key script takes ticks the current row of a tick list; edits raise
   //! key-down (59) and on Enter modified; buttons raise key-down and are clicked by Enter and Space,
   //! check boxes by Space. Enter that nothing else takes goes to the window (enter()), and so does
-  //! Escape on a button or on a list without a key script (escape()); Escape on an edit is its
-  //! script's alone.
+  //! Escape on an edit or a button (after its key script) or on a list without a key script (escape()).
   KeyOutcome key(rt::Control& c, const KeyPress& k);
   //! Enter on the window: clicks the focused button, else the button marked default, else nothing.
   void enter();

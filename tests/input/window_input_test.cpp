@@ -176,4 +176,33 @@ TEST_F(TickList, SpaceTicksAFocusedCheckBoxUnlessItIsDisabled) {
   EXPECT_EQ(edit.text_of("text"), "王");
 }
 
+TEST_F(TickList, SpaceTicksTheCurrentItemOfATickList) {
+  auto& list = add_list("dw_1", "t_input_ticks");
+  w.set_open(true);
+  WindowInput in(rt, w);
+  in.key(list, KeyPress{.code = key::down});
+  EXPECT_EQ(in.key(list, KeyPress{.code = key::space}), qf::input::KeyOutcome::Done);
+  EXPECT_EQ(tick_of(list, 4), "1");
+  in.key(list, KeyPress{.code = key::space});
+  EXPECT_EQ(tick_of(list, 4), "0");
+  // Typed into a cell editor, Space is text.
+  EXPECT_EQ(in.key(list, KeyPress{.code = key::space, .in_cell_editor = true}), qf::input::KeyOutcome::Unhandled);
+  EXPECT_EQ(tick_of(list, 4), "0");
+}
+
+TEST_F(TickList, EscapeInAnEditReachesTheWindow) {
+  auto& edit = add(ObjectKind::SingleLineEdit, "singlelineedit", "sle_1");
+  auto& cancel = add(ObjectKind::CommandButton, "commandbutton", "cb_cancel");
+  w.set_open(true);
+  WindowInput in(rt, w);
+  in.type(edit, "王");
+  cancel.set("cancel", true);  // the cancel button takes it: the window stays open (no script closes it here)
+  EXPECT_EQ(in.key(edit, KeyPress{.code = key::escape}), qf::input::KeyOutcome::Done);
+  EXPECT_TRUE(w.is_open());
+  EXPECT_EQ(in.focused(), &cancel);
+  cancel.set("cancel", false);  // else the window closes plainly
+  in.key(edit, KeyPress{.code = key::escape});
+  EXPECT_FALSE(w.is_open());
+}
+
 }  // namespace
