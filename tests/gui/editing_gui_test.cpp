@@ -275,6 +275,8 @@ TEST(FreeFormPicker, TheOpenedListChoosesThePartyOrganisation) {
       auto* list = qobject_cast<QComboBox*>(form->input_of("orgname"));
       ASSERT_NE(list, nullptr);
       view->activateWindow();
+      QApplication::processEvents();
+      EXPECT_EQ(view->focusWidget(), list);     // the window opens with the focus in its form's input
       QTest::mouseClick(list, Qt::LeftButton);  // opens the list
       QTest::qWait(20);
       ASSERT_TRUE(list->view()->isVisible());

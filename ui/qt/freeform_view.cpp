@@ -97,6 +97,8 @@ void FreeFormView::build() {
     y += line + kLineGap;
     inputs_.push_back(Input{i, label, widget});
   }
+  // The form takes the focus in its first input: a window that opens in its list opens there.
+  setFocusProxy(inputs_.empty() ? nullptr : inputs_.front().widget);
 }
 
 int64_t FreeFormView::row() const {
