@@ -11,8 +11,8 @@ namespace qf::app {
 
 namespace {
 
-// Rows a page key moves in a headless grid (a grid on screen moves by what it shows).
-constexpr int64_t kPageRows = 20;
+// Lines a page key moves in a headless list (a list on screen moves by the lines it shows).
+constexpr int64_t kPageLines = 20;
 
 const std::map<std::string, int64_t, std::less<>>& key_codes() {
   static const std::map<std::string, int64_t, std::less<>> codes{
@@ -96,16 +96,6 @@ int column_of(const rt::DataWindowControl& c, const std::string& name, const Act
   return column;
 }
 
-// The first shown column: what a click on a row hits.
-std::string first_column(const rt::DataWindowControl& c) {
-  if (const rt::DataObjectDef* def = c.dw().def()) {
-    for (const auto& col : def->columns)
-      if (col.shown) return col.name;
-    if (!def->columns.empty()) return def->columns.front().name;
-  }
-  return "datawindow";
-}
-
 bool header_object_exists(const rt::DataWindowControl& c, const std::string& name) {
   const rt::DataObjectDef* def = c.dw().def();
   if (!def) return false;
@@ -116,12 +106,8 @@ bool header_object_exists(const rt::DataWindowControl& c, const std::string& nam
   // Shown columns and computed fields have a header text named after them; hidden columns have none.
   const std::string field = rt::text::left(lowered, rt::text::len(lowered) - 2);
   const int index = def->column_index(field);
-  if (index >= 0) return def->columns[index].shown;
+  if (index >= 0) return def->columns[index].on_screen();
   return is_field(c.dw(), field);
-}
-
-rt::EventArgs mouse_args(int64_t row, std::string dwo, std::string band) {
-  return rt::EventArgs{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(row)}, std::move(dwo), std::move(band)};
 }
 
 }  // namespace
@@ -185,28 +171,18 @@ void ActionDriver::ignored(const Action& a, const std::string& reason) {
   out_.emit(Json{{"event", "ignored"}, {"action", a.text}, {"reason", reason}});
 }
 
-void ActionDriver::focus(rt::Window& w, rt::Control* control) {
-  const std::string next = control ? control->name() : std::string();
-  if (focus_window_ == &w && focus_control_ == next) return;
-  if (focus_window_ == &w && w.is_open()) {
-    if (rt::Control* old = w.find_control(focus_control_)) {
-      // Leaving an edit field whose text changed raises modified first, as the field does on screen.
-      if (old->kind() == rt::ObjectKind::SingleLineEdit && old->text_of("text") != text_at_focus_)
-        rt_.trigger(*old, rt::event::modified);
-      if (w.is_open()) rt_.trigger(*old, rt::event::losefocus);
-    }
-  }
-  focus_window_ = &w;
-  focus_control_ = next;
-  text_at_focus_ = control ? control->text_of("text") : std::string();
+input::WindowInput& ActionDriver::input_of(rt::Window& w) {
+  // Kept for as long as the driver lives: an action on a dialog can open another one, whose
+  // actions run while the first one's input is still at work.
+  std::unique_ptr<input::WindowInput>& in = inputs_[&w];
+  if (!in) in = std::make_unique<input::WindowInput>(rt_, w);
+  return *in;
 }
 
 void ActionDriver::perform(rt::Window& w, const Action& a) {
+  input::WindowInput& in = input_of(w);
   switch (a.kind) {
-    case Action::Kind::Close:
-      focus(w, nullptr);
-      if (w.is_open()) rt_.close_window(w, std::nullopt);
-      return;
+    case Action::Kind::Close: in.close(); return;
     case Action::Kind::Key: return key(w, a);
     case Action::Kind::Click: return click(w, a);
     case Action::Kind::Row: return row(w, a);
@@ -221,16 +197,15 @@ void ActionDriver::perform(rt::Window& w, const Action& a) {
     case Action::Kind::Focus: {
       rt::DataWindowControl& c = find_datawindow(w, a.control, a);
       const int64_t row = shown_row(c, a.args[0], a);
-      focus_cell(w, c, row, column_of(c, a.args[1], a));
+      const int column = column_of(c, a.args[1], a);
+      in.move_to(c, row, c.dw().def()->columns[column - 1].name);
       return;
     }
     case Action::Kind::Type: {
       rt::Control& c = find_control(w, a.control, a);
       if (c.kind() != rt::ObjectKind::SingleLineEdit)
         throw UsageError("control '" + a.control + "' takes no typing (action '" + a.text + "')");
-      if (!c.flag("enabled", true) || !c.flag("visible", true)) return ignored(a, "disabled");
-      focus(w, &c);
-      c.set("text", a.args[0]);
+      if (!in.type(c, a.args[0])) ignored(a, "disabled");
       return;
     }
     case Action::Kind::Tab: {
@@ -272,93 +247,40 @@ void ActionDriver::perform(rt::Window& w, const Action& a) {
 
 void ActionDriver::key(rt::Window& w, const Action& a) {
   rt::Control& c = find_control(w, a.control, a);
-  focus(w, &c);
-  if (!w.is_open()) return;
-  const rt::EventArgs args{{rt::Value(a.key_code), rt::Value(int64_t{0})}};
-  if (auto* dwc = dynamic_cast<rt::DataWindowControl*>(&c)) {
-    rt_.trigger(c, rt::event::dw_keydown, args);
-    if (!w.is_open()) return;
-    rt::DataWindow& dw = dwc->dw();
-    const int64_t rows = dw.rowcount();
-    if (rows < 1) return;
-    const int64_t current = std::max<int64_t>(dw.getrow(), 1);
-    int64_t target = current;
-    switch (a.key_code) {
-      case rt::key::up: target = current - 1; break;
-      case rt::key::down: target = current + 1; break;
-      case rt::key::page_up: target = current - kPageRows; break;
-      case rt::key::page_down: target = current + kPageRows; break;
-      case rt::key::home: target = 1; break;
-      case rt::key::end: target = rows; break;
-      default: return;
-    }
-    target = std::clamp<int64_t>(target, 1, rows);
-    if (target != dw.getrow()) dw.scrolltorow(target);
-  } else if (c.kind() == rt::ObjectKind::SingleLineEdit) {
-    rt_.trigger(c, rt::event::sle_keydown, args);
-  } else if (!rt_.trigger(c, rt::event::button_keydown, args).had_script) {
-    rt_.trigger(c, rt::event::button_keydown2, args);
-  }
+  input_of(w).key(c, input::KeyPress{.code = a.key_code, .page_lines = kPageLines});
 }
 
 void ActionDriver::click(rt::Window& w, const Action& a) {
   rt::Control& c = find_control(w, a.control, a);
-  if (!c.flag("enabled", true) || !c.flag("visible", true)) return ignored(a, "disabled");
-  focus(w, &c);
-  if (!w.is_open()) return;
-  if (c.kind() == rt::ObjectKind::CheckBox) c.set("checked", !c.flag("checked", false));
-  if (c.kind() == rt::ObjectKind::DataWindow)
-    rt_.trigger(c, rt::event::dw_clicked, mouse_args(0, "datawindow", "detail"));
-  else
-    rt_.trigger(c, rt::event::clicked);
+  if (!input::WindowInput::takes_input(c) || !input_of(w).click(c)) ignored(a, "disabled");
 }
 
 void ActionDriver::row(rt::Window& w, const Action& a) {
   rt::DataWindowControl& c = find_datawindow(w, a.control, a);
   const int64_t row = shown_row(c, a.args[0], a);
-  if (!c.flag("enabled", true)) return ignored(a, "disabled");
-  focus(w, &c);
-  if (!w.is_open()) return;
-  rt_.trigger(c, rt::event::dw_clicked, mouse_args(row, first_column(c), "detail"));
-  if (w.is_open()) c.dw().scrolltorow(row);
+  if (!input_of(w).click_list(c, row, input::WindowInput::first_field(c))) ignored(a, "disabled");
 }
 
 void ActionDriver::double_click(rt::Window& w, const Action& a) {
   rt::DataWindowControl& c = find_datawindow(w, a.control, a);
-  rt::EventArgs args;
+  int64_t row = 0;
+  std::string object = a.args[0];
   if (a.args[0].rfind("row:", 0) == 0) {
-    args = mouse_args(shown_row(c, a.args[0].substr(4), a), first_column(c), "detail");
-  } else {
-    if (!header_object_exists(c, a.args[0]))
-      throw UsageError("unknown object '" + a.args[0] + "' in " + a.control + " (action '" + a.text + "')");
-    args = mouse_args(0, a.args[0], "header");
+    row = shown_row(c, a.args[0].substr(4), a);
+    object = input::WindowInput::first_field(c);
+  } else if (!header_object_exists(c, a.args[0])) {
+    throw UsageError("unknown object '" + a.args[0] + "' in " + a.control + " (action '" + a.text + "')");
   }
-  if (!c.flag("enabled", true)) return ignored(a, "disabled");
-  focus(w, &c);
-  if (w.is_open()) rt_.trigger(c, rt::event::dw_doubleclicked, std::move(args));
+  if (!input_of(w).double_click_list(c, row, object)) ignored(a, "disabled");
 }
 
-void ActionDriver::focus_cell(rt::Window& w, rt::DataWindowControl& c, int64_t row, int column) {
-  focus(w, &c);
-  if (!w.is_open()) return;
-  if (row != c.dw().getrow()) c.dw().scrolltorow(row);
-  Cell& cell = cells_[w.class_name() + "/" + c.name()];
-  if (cell.row == row && cell.column == column) return;
-  cell = Cell{row, column};
-  const std::string name = c.dw().def()->columns[column - 1].name;
-  rt_.trigger(c, rt::event::itemfocuschanged, rt::EventArgs{{rt::Value(row)}, name, "detail"});
-}
-
-void ActionDriver::edit(rt::Window& w, const Action& a, int64_t row, const std::string& column, const std::string& text,
-                        const std::string& field) {
+void ActionDriver::edit(rt::Window& w, const Action& a, int64_t row, const std::string& column,
+                        const std::string& text) {
   rt::DataWindowControl& c = find_datawindow(w, a.control, a);
   const int col = column_of(c, column, a);
   if (!c.flag("enabled", true)) return ignored(a, "disabled");
   if (c.dw().read_only()) return ignored(a, "read-only");
-  focus_cell(w, c, row, col);
-  if (!w.is_open()) return;
-  c.dw().set_edit_text(row, col, text, field);
-  c.dw().accepttext();
+  input_of(w).edit_cell(c, row, col, text);
 }
 
 void ActionDriver::check(rt::Window& w, const Action& a) {
@@ -369,20 +291,11 @@ void ActionDriver::check(rt::Window& w, const Action& a) {
                           [](const rt::ColumnDef& col) { return col.edit.kind == rt::EditStyle::Kind::CheckBox; });
   if (box == def->columns.end())
     throw UsageError("control '" + a.control + "' has no check box column (action '" + a.text + "')");
-  // In a layout with several rows to a line, a row's check box is the field of its position.
-  std::string field;
-  if (def->rows_per_line > 1) field = box->name + "_" + std::to_string((row - 1) % def->rows_per_line + 1);
-  const std::string shown_as = field.empty() ? box->name : field;
+  const std::string shown_as = input::WindowInput::check_box_field(c, row);
   std::optional<rt::Value> visible = c.dw().field_property(row, shown_as, "visible");
   if (visible && !visible->is_null() && visible->is_numeric() && visible->to_double() == 0)
     throw UsageError("row " + a.args[0] + " of " + a.control + " shows no check box (action '" + a.text + "')");
-  std::optional<rt::Value> now = c.dw().getitem(row, box->name);
-  const bool on = now && !now->is_null() && now->to_text() == box->edit.on_value;
-  if (!c.flag("enabled", true)) return ignored(a, "disabled");
-  focus(w, &c);
-  if (!w.is_open()) return;
-  c.dw().set_edit_text(row, c.dw().column_number(box->name), on ? box->edit.off_value : box->edit.on_value, field);
-  c.dw().accepttext();
+  if (!input_of(w).tick(c, row)) ignored(a, "disabled");
 }
 
 void ActionDriver::dump(rt::Window& w, const Action& a) {

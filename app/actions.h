@@ -1,14 +1,16 @@
 // Scripted user actions of a headless run ("key:dw_1:Enter", "row:dw_1:3", "dump:dw_1:personno,..."):
-// parsed up front so that a bad action fails before the dialog opens, and performed on the open
-// window the way a user's mouse and keyboard would — including the focus: an action on another
-// control first makes the focused one lose it (modified when its text changed, then losefocus).
+// parsed up front so that a bad action fails before the dialog opens, checked against the open
+// window (unknown controls, rows and columns are usage errors), and handed to the input layer,
+// which decides what each means, exactly as it does for the desktop's keys and clicks.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/headless_services.h"
+#include "input/window_input.h"
 #include "runtime/runtime.h"
 
 namespace qf::app {
@@ -36,29 +38,20 @@ class ActionDriver {
   void perform(rt::Window& window, const Action& action);
 
  private:
-  struct Cell {
-    int64_t row = 0;
-    int column = 0;
-  };
-  //! Moves the focus to control (nullptr: away from the window's controls).
-  void focus(rt::Window& w, rt::Control* control);
+  //! The input of window w, made on its first action.
+  input::WindowInput& input_of(rt::Window& w);
   void ignored(const Action& a, const std::string& reason);
   void key(rt::Window& w, const Action& a);
   void click(rt::Window& w, const Action& a);
   void row(rt::Window& w, const Action& a);
   void double_click(rt::Window& w, const Action& a);
   void check(rt::Window& w, const Action& a);
-  void edit(rt::Window& w, const Action& a, int64_t row, const std::string& column, const std::string& text,
-            const std::string& field = {});
-  void focus_cell(rt::Window& w, rt::DataWindowControl& c, int64_t row, int column);
+  void edit(rt::Window& w, const Action& a, int64_t row, const std::string& column, const std::string& text);
   void dump(rt::Window& w, const Action& a);
 
   rt::Runtime& rt_;
   HeadlessServices& out_;
-  rt::Window* focus_window_ = nullptr;
-  std::string focus_control_;
-  std::string text_at_focus_;
-  std::map<std::string, Cell> cells_;  //!< current cell per DataWindow control (by window/control name)
+  std::map<const rt::Window*, std::unique_ptr<input::WindowInput>> inputs_;
 };
 
 }  // namespace qf::app

@@ -71,7 +71,7 @@ struct ColumnDef {
   ColumnType type = ColumnType::Char;
   int width = 0;  //!< characters for char columns
   int scale = 0;  //!< decimal places for decimal columns
-  // Presentation: shown when header is non-empty or shown is set.
+  // Presentation: see on_screen().
   bool shown = false;
   int x = 0;              //!< layout units
   int display_width = 0;  //!< layout units
@@ -81,6 +81,9 @@ struct ColumnDef {
   bool updatable = false;
   bool key = false;
   bool protect = false;  //!< users cannot edit it (views open no editor); scripts' setitem still can
+
+  //! Shown on screen (with a header text named <name>_t): when shown is set or it has a header text.
+  bool on_screen() const { return shown || !header.empty(); }
 };
 
 //! A computed field: not in the row store, evaluated per row (e.g. rowno = "getrow()").

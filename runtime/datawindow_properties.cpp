@@ -255,7 +255,7 @@ std::string DataWindow::describe(std::string_view what) const {
           return it->second.expression ? it->second.fallback + "\t" + it->second.expression->text()
                                        : it->second.fallback;
       }
-      if (prop == "visible") return col && obj.kind == K::Column && !col->shown && col->header.empty() ? "0" : "1";
+      if (prop == "visible") return col && obj.kind == K::Column && !col->on_screen() ? "0" : "1";
       if (prop == "color") return "0";
       if (prop == "background.color") return std::to_string(bgr_to_rgb(d->detail_color));
       return std::to_string(obj.kind == K::Header ? d->header_font.weight : d->detail_font.weight);

@@ -7,10 +7,10 @@ const std::vector<DialogEntry>& dialog_catalogue() {
   using P = DialogEntry::Parm;
   static const std::vector<DialogEntry> dialogs = {
       {"w_selectperson", "选择人员（按姓名）", "王,personno,personname,sex,birthdate", P::String},
-      {"w_selectpersoncondition", "选择人员（按姓名和条件）", "王,personno,personname;sex='1'", P::String},
+      {"w_selectpersoncondition", "选择人员（按姓名和条件）", "王,personno,personname;sex=~'1~'", P::String},
       {"w_selectkeeperinfo", "选择看护人（按姓开头）", "王,personno,personname", P::String},
       {"w_selecthostname", "选择户（按户主姓名）", "王,rprno,hostname", P::String},
-      {"w_selectrprhost", "选择户籍户主", "2,王,rprno,hostname", P::String},
+      {"w_selectrprhost", "选择户籍户主", "2,王,hostname,rprno", P::String},
       {"w_selectcompany", "选择单位", "公司,compno,compname", P::String},
       {"w_select_partyorg", "按党组织名称选择党员", "", P::None},
       {"w_multiselect", "多项选择（代码表）",

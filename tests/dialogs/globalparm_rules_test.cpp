@@ -232,7 +232,7 @@ TEST_P(GlobalParmRules, FolderFieldTestsEnterAndLeaving) {
       {"  " + folder_ + "  ", "key:sle_dbbakpath:Enter", {}, "cb_save"},
       {missing, "key:sle_dbbakpath:Enter", {kFolderMissing}, "sle_dbbakpath"},
       {"", "key:sle_dbbakpath:Enter", {kFolderMissing}, "sle_dbbakpath"},
-      {missing, "key:sle_dbbakpath:Escape", {}, ""},     // only Enter is handled
+      {missing, "key:sle_dbbakpath:Space", {}, ""},      // only Enter is handled
       {folder_, "click:cb_help", {}, ""},                // leaving: an existing folder passes
       {missing, "click:cb_help", {kFolderMissing}, ""},  // leaving: warned, the focus moves on
   };

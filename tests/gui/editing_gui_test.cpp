@@ -4,6 +4,7 @@
 // drop-down.
 #include <filesystem>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -238,6 +239,56 @@ TEST(FreeFormPicker, TheDropDownChoosesThePartyOrganisation) {
     QTest::mouseClick(qobject_cast<QPushButton*>(view->widget_of("cb_ok")), Qt::LeftButton);
   });
   EXPECT_EQ(value, "002");
+}
+
+// The drop-down used through its opened list, with the mouse and with the keyboard: the entry chosen
+// there is the one OK hands back (focus coming back from the list refills nothing).
+TEST(FreeFormPicker, TheOpenedListChoosesThePartyOrganisation) {
+  const std::vector<std::pair<const char*, std::function<void(QComboBox*)>>> gestures = {
+      {"a click on the entry",
+       [](QComboBox* list) {
+         QAbstractItemView* popup = list->view();
+         // The list ignores a release right after it opened (the press that opened it).
+         QTest::qWait(QApplication::doubleClickInterval() + 50);
+         const QRect entry = popup->visualRect(popup->model()->index(1, 0));
+         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, entry.center());
+       }},
+      {"Down and Enter",
+       [](QComboBox* list) {
+         QTest::keyClick(list->view(), Qt::Key_Down);
+         QTest::keyClick(list->view(), Qt::Key_Down);
+         QTest::keyClick(list->view(), Qt::Key_Return);
+       }},
+  };
+  for (const auto& [name, choose] : gestures) {
+    SCOPED_TRACE(name);
+    qf::test::GuiRuntime g;
+    {
+      auto conn = qf::rt::db::open(g.dir.file("persons.db"));
+      conn->execute(
+          "INSERT INTO tc_pe_partyorg (commno, orgno, orgname) VALUES ('110105001001', '001', '幸福里党支部'), "
+          "('110105001001', '002', '幸福里第二党支部')");
+    }
+    const std::string value = g.open("w_select_partyorg", "", [&, choose = choose](qf::ui::WindowView* view) {
+      auto* form = qobject_cast<qf::ui::FreeFormView*>(view->widget_of("dw_1"));
+      ASSERT_NE(form, nullptr);
+      auto* list = qobject_cast<QComboBox*>(form->input_of("orgname"));
+      ASSERT_NE(list, nullptr);
+      view->activateWindow();
+      QApplication::processEvents();
+      EXPECT_EQ(view->focusWidget(), list);     // the window opens with the focus in its form's input
+      QTest::mouseClick(list, Qt::LeftButton);  // opens the list
+      QTest::qWait(20);
+      ASSERT_TRUE(list->view()->isVisible());
+      choose(list);
+      QTest::qWait(20);
+      EXPECT_FALSE(list->view()->isVisible());
+      EXPECT_EQ(list->currentText(), QStringLiteral("幸福里第二党支部"));
+      QTest::mouseClick(qobject_cast<QPushButton*>(view->widget_of("cb_ok")), Qt::LeftButton);
+      QTest::qWait(20);
+    });
+    EXPECT_EQ(value, "002");
+  }
 }
 
 }  // namespace

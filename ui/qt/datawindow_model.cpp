@@ -23,7 +23,7 @@ void DataWindowModel::build_fields() {
   if (!def) return;
   for (size_t i = 0; i < def->columns.size(); ++i) {
     const rt::ColumnDef& c = def->columns[i];
-    if (!c.shown && c.header.empty()) continue;
+    if (!c.on_screen()) continue;
     Field f;
     f.name = c.name;
     f.column = static_cast<int>(i) + 1;

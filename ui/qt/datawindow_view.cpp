@@ -112,15 +112,15 @@ std::pair<int64_t, int64_t> DataWindowView::key_of(const QKeyEvent& e) {
     case Qt::Key_PageDown: code = rt::key::page_down; break;
     case Qt::Key_End: code = rt::key::end; break;
     case Qt::Key_Home: code = rt::key::home; break;
-    case Qt::Key_Left: code = rt::key::left; break;
+    case Qt::Key_Left: code = 37; break;
     case Qt::Key_Up: code = rt::key::up; break;
-    case Qt::Key_Right: code = rt::key::right; break;
+    case Qt::Key_Right: code = 39; break;
     case Qt::Key_Down: code = rt::key::down; break;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: code = rt::key::tab; break;
-    case Qt::Key_Backspace: code = rt::key::backspace; break;
-    case Qt::Key_Insert: code = rt::key::insert; break;
-    case Qt::Key_Delete: code = rt::key::delete_key; break;
+    case Qt::Key_Backtab: code = 9; break;
+    case Qt::Key_Backspace: code = 8; break;
+    case Qt::Key_Insert: code = 45; break;
+    case Qt::Key_Delete: code = 46; break;
     default:
       if (k >= Qt::Key_0 && k <= Qt::Key_9)
         code = k;  // '0'..'9' are 48..57 in both
@@ -134,99 +134,45 @@ std::pair<int64_t, int64_t> DataWindowView::key_of(const QKeyEvent& e) {
 
 void DataWindowView::keyPressEvent(QKeyEvent* e) {
   const auto [code, flags] = key_of(*e);
-  if (!control_ || code == 0 || !window_.attached()) {
-    QTableView::keyPressEvent(e);
+  if (!control_ || code == 0 || code == rt::key::tab || !window_.attached()) {
+    QTableView::keyPressEvent(e);  // Tab: the focus moves on to the next control
     return;
   }
-  bool had_script = false;
+  const bool in_editor = editing();
+  const rt::DataWindow& dw = control_->dw();
+  // A key that moves the row takes the text of an editor it came from along (accepted before the move).
+  if (in_editor && input::navigation_target(code, dw.getrow(), dw.rowcount(), model_->rows_per_line(), 1)) {
+    if (QWidget* editor = editor_->last_editor()) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
+  const int64_t page_lines = std::max<int64_t>(1, viewport()->height() / std::max(1, row_height()));
+  input::KeyOutcome outcome = input::KeyOutcome::Done;
   rt::DataWindowControl* c = control_;
   window_.dispatch([&] {
-    had_script = window_.runtime()
-                     .trigger(*c, rt::event::dw_keydown, rt::EventArgs{{rt::Value(code), rt::Value(flags)}})
-                     .had_script;
+    outcome = window_.input().key(
+        *c, input::KeyPress{.code = code, .flags = flags, .page_lines = page_lines, .in_cell_editor = in_editor});
   });
-  if (!control_ || !window_.attached()) {  // the script closed the window
-    e->accept();
-    return;
-  }
-  if (code == rt::key::tab) {
-    QTableView::keyPressEvent(e);  // focus moves on to the next control
-    return;
-  }
-  if (navigate(code)) {
-    e->accept();
-    return;
-  }
-  if (code == rt::key::enter || code == rt::key::escape) {
-    // A key script owns these keys; without one the dialog's default button or cancel gets them,
-    // unless they came from a cell editor, which they close.
-    if (had_script || state() == QAbstractItemView::EditingState)
-      e->accept();
-    else
-      e->ignore();
-    return;
-  }
-  if (code == rt::key::space && had_script) {
+  if (outcome == input::KeyOutcome::Done || !control_ || !window_.attached()) {
     e->accept();
     return;
   }
   QTableView::keyPressEvent(e);
 }
 
-bool DataWindowView::navigate(int64_t code) {
-  switch (code) {
-    case rt::key::up:
-    case rt::key::down:
-    case rt::key::page_up:
-    case rt::key::page_down:
-    case rt::key::home:
-    case rt::key::end: break;
-    case rt::key::left:
-    case rt::key::right:
-      if (model_->rows_per_line() == 1) return false;
-      break;
-    default: return false;
-  }
-  finish_edit();  // an editor the key came from lets go of its text first
-  if (!control_ || !window_.attached()) return true;
-  rt::DataWindow& dw = control_->dw();
-  const int64_t rows = dw.rowcount();
-  const int64_t n = model_->rows_per_line();
-  const int64_t page = std::max<int64_t>(1, viewport()->height() / std::max(1, row_height())) * n;
-  const int64_t current = std::max<int64_t>(dw.getrow(), 1);
-  int64_t target;
-  switch (code) {
-    case rt::key::up: target = current - n; break;
-    case rt::key::down: target = current + n; break;
-    case rt::key::page_up: target = current - page; break;
-    case rt::key::page_down: target = current + page; break;
-    case rt::key::home: target = 1; break;
-    case rt::key::end: target = rows; break;
-    case rt::key::left:
-      if (n == 1) return false;
-      target = current - 1;
-      break;
-    case rt::key::right:
-      if (n == 1) return false;
-      target = current + 1;
-      break;
-    default: return false;
-  }
-  if (rows < 1) return true;
-  move_to(std::clamp<int64_t>(target, 1, rows), field_);
-  return true;
-}
-
 void DataWindowView::raise_mouse_event(uint16_t event, const QPoint& pos) {
   const QModelIndex idx = indexAt(pos);
   const int64_t row = model_->dw_row(idx);
-  rt::EventArgs args{{rt::Value(int64_t{units(pos.x())}), rt::Value(int64_t{units(pos.y())}), rt::Value(row)}};
-  if (row > 0) {
-    args.dwo_name = model_->field_at(idx.column()).name;
-    args.dwo_band = "detail";
-  }
+  const std::string field = row > 0 ? model_->field_at(idx.column()).name : std::string();
   rt::DataWindowControl* c = control_;
-  window_.dispatch([&] { window_.runtime().trigger(*c, event, std::move(args)); });
+  input::WindowInput& in = window_.input();
+  window_.dispatch([&] {
+    if (event == rt::event::dw_doubleclicked)
+      in.double_click_list(*c, row, field, units(pos.x()), units(pos.y()));
+    else
+      in.press_list(*c, row, field, units(pos.x()), units(pos.y()));
+  });
 }
 
 void DataWindowView::mousePressEvent(QMouseEvent* e) {
@@ -239,6 +185,13 @@ void DataWindowView::mousePressEvent(QMouseEvent* e) {
   raise_mouse_event(rt::event::dw_clicked, e->position().toPoint());
   if (!control_ || !window_.attached()) return;
   QTableView::mousePressEvent(e);  // moves the current cell (currentChanged) and toggles check boxes
+  if (!control_ || !window_.attached()) return;
+  const int64_t row = model_->dw_row(clicked);
+  if (row > 0 && input::WindowInput::ticks_on_click(*control_, model_->field_at(clicked.column()).name)) {
+    rt::DataWindowControl* c = control_;
+    window_.dispatch([&] { window_.input().tick(*c, row); });
+    return;
+  }
   // A click on the current cell edits it again (moving to a cell opens its editor by itself).
   if (was_current && control_ && state() != QAbstractItemView::EditingState && (clicked.flags() & Qt::ItemIsEditable))
     edit(clicked);
@@ -251,11 +204,15 @@ void DataWindowView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void DataWindowView::header_event(uint16_t event, int section) {
   if (!control_ || !window_.attached() || section < 0 || section >= model_->columnCount()) return;
-  rt::EventArgs args{{rt::Value(int64_t{0}), rt::Value(int64_t{0}), rt::Value(int64_t{0})}};
-  args.dwo_name = model_->field_at(section).name + "_t";
-  args.dwo_band = "header";
+  const std::string object = model_->field_at(section).name + "_t";
   rt::DataWindowControl* c = control_;
-  window_.dispatch([&] { window_.runtime().trigger(*c, event, std::move(args)); });
+  input::WindowInput& in = window_.input();
+  window_.dispatch([&] {
+    if (event == rt::event::dw_doubleclicked)
+      in.double_click_list(*c, 0, object);
+    else
+      in.click_header(*c, object);
+  });
 }
 
 int DataWindowView::field_of(int model_column) const {
@@ -296,17 +253,10 @@ QModelIndex DataWindowView::moveCursor(CursorAction action, Qt::KeyboardModifier
 
 void DataWindowView::move_to(int64_t row, int field) {
   field_ = field;
-  rt::DataWindow& dw = control_->dw();
-  if (row != dw.getrow()) window_.dispatch([&] { dw.scrolltorow(row); });
-  if (!control_ || !window_.attached()) return;
-  const Item now{control_->dw().getrow(), field_};
-  if (now.row == row && now != focused_ && static_cast<size_t>(field) < model_->fields().size()) {
-    focused_ = now;
-    rt::EventArgs args{{rt::Value(row)}, model_->fields()[static_cast<size_t>(field)].name, "detail"};
-    rt::DataWindowControl* c = control_;
-    window_.dispatch([&] { window_.runtime().trigger(*c, rt::event::itemfocuschanged, std::move(args)); });
-    if (!control_ || !window_.attached()) return;
-  }
+  const std::string name =
+      static_cast<size_t>(field) < model_->fields().size() ? model_->fields()[static_cast<size_t>(field)].name : "";
+  rt::DataWindowControl* c = control_;
+  window_.dispatch([&] { window_.input().move_to(*c, row, name); });
   sync_current();
 }
 
@@ -321,12 +271,18 @@ void DataWindowView::finish_edit() {
 
 void DataWindowView::accept_pending() {
   if (!control_ || !window_.attached() || !control_->dw().pending_edit()) return;
-  rt::DataWindow& dw = control_->dw();
-  window_.dispatch([&] { dw.accepttext(); });
+  rt::DataWindowControl* c = control_;
+  window_.dispatch([&] { window_.input().accept_edit(*c); });
 }
 
 void DataWindowView::sync_current() {
   if (!control_) return;
+  // The field of the current item is the input layer's (a key or a script's move keeps it).
+  if (window_.attached()) {
+    const std::string current = window_.input().current_field(*control_);
+    for (size_t i = 0; i < model_->fields().size(); ++i)
+      if (model_->fields()[i].name == current) field_ = static_cast<int>(i);
+  }
   const int64_t row = control_->dw().getrow();
   const QModelIndex old = currentIndex();
   const int field = std::clamp<int>(field_, 0, std::max<int>(0, static_cast<int>(model_->fields().size()) - 1));
@@ -348,7 +304,8 @@ void DataWindowView::rows_reset() {
     field_ = 0;
     apply_layout();
   }
-  focused_ = {};  // other rows now: the next move announces its item again
+  // Other rows now: the next move announces its item again.
+  if (window_.attached()) window_.input().forget_item(*control_);
   sync_current();
 }
 

@@ -1,8 +1,8 @@
 // The DataWindow control on screen: a table view over DataWindowModel that keeps the engine in
-// charge. The current row and the highlight are the engine's; keys, clicks and double-clicks become
-// the control's events (key-down 436, clicked 36, doubleclicked 40) and moves go through the
-// engine's scrolltorow, which raises rowfocuschanged; a user's move to another row or column raises
-// itemfocuschanged (49) with the row and the column's name. Cells the model marks editable open a
+// charge. The current row and the highlight are the engine's; keys, clicks, double-clicks and moves
+// to another cell go to the window's input layer, which raises the control's events (key-down 436,
+// clicked 36, doubleclicked 40, itemfocuschanged 49) and moves the row through the engine's
+// scrolltorow (rowfocuschanged). Cells the model marks editable open a
 // CellEditor when they become current, on a click on the current cell, F2 or typing; the edit is
 // the engine's pending edit until it is accepted (itemchanged) after the editor commits, and always
 // before the current cell moves on. Rows are fixed-height and columns take their widths from the
@@ -64,8 +64,7 @@ class DataWindowView : public QTableView, private rt::DataWindowListener {
   void apply_layout();
   //! Shows the engine's current row in the view's current field.
   void sync_current();
-  //! The user moves to a row and field: the engine's current row follows, and itemfocuschanged is
-  //! raised when the current item is another one now.
+  //! The user moves to a row and field (through the input layer).
   void move_to(int64_t row, int field);
   //! Commits an open editor and accepts its edit.
   void finish_edit();
@@ -73,8 +72,6 @@ class DataWindowView : public QTableView, private rt::DataWindowListener {
   void accept_pending();
   //! The field (0..fields-1) a model column shows.
   int field_of(int model_column) const;
-  //! Moves the current row by a navigation key; false for other keys.
-  bool navigate(int64_t code);
   void header_event(uint16_t event, int section);
   void raise_mouse_event(uint16_t event, const QPoint& pos);
 
@@ -83,12 +80,7 @@ class DataWindowView : public QTableView, private rt::DataWindowListener {
   DataWindowModel* model_;
   CellEditor* editor_;
   bool syncing_ = false;
-  int field_ = 0;  //!< the current field
-  struct Item {
-    int64_t row = 0;
-    int field = -1;
-    bool operator==(const Item&) const = default;
-  } focused_;  //!< the item itemfocuschanged last announced
+  int field_ = 0;  //!< the current field (the input layer's current item, as a model field)
 };
 
 }  // namespace qf::ui

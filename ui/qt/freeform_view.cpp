@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,8 @@ void FreeFormView::build() {
     y += line + kLineGap;
     inputs_.push_back(Input{i, label, widget});
   }
+  // The form takes the focus in its first input: a window that opens in its list opens there.
+  setFocusProxy(inputs_.empty() ? nullptr : inputs_.front().widget);
 }
 
 int64_t FreeFormView::row() const {
@@ -138,8 +141,8 @@ void FreeFormView::commit(const Input& in, const QString& stored) {
   const int64_t r = row();
   if (refreshing_ || !control_ || !window_.attached() || r < 1) return;
   if (!model_->put_edit(model_->fields()[in.field], r, stored)) return;
-  rt::DataWindow& dw = control_->dw();
-  window_.dispatch([&] { dw.accepttext(); });
+  rt::DataWindowControl* c = control_;
+  window_.dispatch([&] { window_.input().accept_edit(*c); });
   if (control_) refresh();  // a rejected edit shows the value the row kept
 }
 
@@ -147,17 +150,16 @@ void FreeFormView::entered(const Input& in) {
   const int64_t r = row();
   if (!control_ || !window_.attached() || r < 1) return;
   fill_list(in);  // the list as the scripts left it
-  const int field = static_cast<int>(in.field);
-  if (r == focused_row_ && field == focused_field_) return;
-  focused_row_ = r;
-  focused_field_ = field;
-  rt::EventArgs args{{rt::Value(r)}, model_->fields()[in.field].name, "detail"};
   rt::DataWindowControl* c = control_;
-  window_.dispatch([&] { window_.runtime().trigger(*c, rt::event::itemfocuschanged, std::move(args)); });
+  const std::string field = model_->fields()[in.field].name;
+  window_.dispatch([&] { window_.input().move_to(*c, r, field); });
 }
 
 bool FreeFormView::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusIn) {
+  // Coming back from the input's own drop-down list (or from another window) is no entering: the
+  // list keeps the entry just chosen, which arrives after the focus.
+  const auto reason = e->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
+  if (e->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
     for (const Input& in : inputs_)
       if (in.widget == watched) entered(in);
   }
@@ -165,9 +167,8 @@ bool FreeFormView::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void FreeFormView::rows_reset() {
-  if (model_->reset_rows()) build();  // the control shows another data object now
-  focused_row_ = 0;
-  focused_field_ = -1;
+  if (model_->reset_rows()) build();                               // the control shows another data object now
+  if (window_.attached()) window_.input().forget_item(*control_);  // the next move announces its item again
   refresh();
 }
 

@@ -62,8 +62,6 @@ class FreeFormView : public QWidget, private rt::DataWindowListener {
   DataWindowModel* model_;
   std::vector<Input> inputs_;
   bool refreshing_ = false;
-  int64_t focused_row_ = 0;
-  int focused_field_ = -1;
 };
 
 }  // namespace qf::ui

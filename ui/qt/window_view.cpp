@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -77,26 +76,19 @@ int units_of(const rt::Object& o, std::string_view property, int fallback = 0) {
 
 QString qtext(const rt::Object& o, std::string_view property) { return QString::fromStdString(o.text_of(property)); }
 
-bool focusable(rt::ObjectKind k) {
-  switch (k) {
-    case rt::ObjectKind::SingleLineEdit:
-    case rt::ObjectKind::CheckBox:
-    case rt::ObjectKind::CommandButton:
-    case rt::ObjectKind::PictureButton:
-    case rt::ObjectKind::Tab:
-    case rt::ObjectKind::DataWindow: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 WindowView::WindowView(rt::Runtime& rt, rt::Window& window, BusyIndicator* busy, QWidget* parent)
-    : QDialog(parent), rt_(rt), window_(&window), busy_(busy) {
+    : QDialog(parent),
+      rt_(rt),
+      window_(&window),
+      input_(std::make_unique<input::WindowInput>(rt, window)),
+      busy_(busy) {
   setObjectName(QString::fromStdString(window.class_name()));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
   build();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focus_moved(now); });
 }
 
 WindowView::~WindowView() { detach(); }
@@ -133,18 +125,17 @@ void WindowView::build() {
     };
   }
 
-  // Focus moves through the controls in creation order; the first that takes focus starts with it.
+  // Focus moves through the controls in creation order; the window opens with it where the input
+  // layer says.
   QWidget* previous = nullptr;
-  QWidget* first = nullptr;
   for (const Binding& b : bindings_) {
-    if (!focusable(b.control->kind()) || b.control->kind() == rt::ObjectKind::Tab) continue;
+    if (!input::WindowInput::focusable(*b.control)) continue;
     if (previous) QWidget::setTabOrder(previous, b.widget);
     previous = b.widget;
-    if (!first && b.control->flag("visible", true) && b.control->flag("enabled", true)) first = b.widget;
+    b.widget->installEventFilter(this);  // keys go to the input layer
   }
-  // A control the scripts gave the focus while the window opened keeps it.
-  if (QWidget* chosen = widget_of(w.text_of("focus")); chosen && chosen->isEnabled()) first = chosen;
-  if (first) first->setFocus(Qt::OtherFocusReason);
+  if (rt::Control* first = input_->focused())
+    if (QWidget* widget = widget_of(first->name())) widget->setFocus(Qt::OtherFocusReason);
 
   // The client area: the window's size less its title bar, never smaller than the controls need.
   int right = 0, bottom = 0;
@@ -170,18 +161,14 @@ QWidget* WindowView::make_widget(rt::Control& c, QWidget* parent) {
     case rt::ObjectKind::SingleLineEdit: {
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::textEdited, this, [this, control](const QString& t) {
-        if (attached() && !updating_) control->set("text", rt::Value(t.toStdString()));
+        if (attached() && !updating_) dispatch([&] { input_->type(*control, t.toStdString()); });
       });
-      e->installEventFilter(this);  // key-down, and leaving the field
       return e;
     }
     case rt::ObjectKind::CheckBox: {
       auto* b = new QCheckBox(parent);
-      connect(b, &QCheckBox::clicked, this, [this, control](bool on) {
-        if (!attached()) return;
-        control->set("checked", on);
-        raise_clicked(control);
-      });
+      // The input layer ticks the control as it raises clicked; the box shows what it holds then.
+      connect(b, &QCheckBox::clicked, this, [this, control] { raise_clicked(control); });
       return b;
     }
     case rt::ObjectKind::StaticHyperLink: {
@@ -194,7 +181,8 @@ QWidget* WindowView::make_widget(rt::Control& c, QWidget* parent) {
     case rt::ObjectKind::CommandButton:
     case rt::ObjectKind::PictureButton: {
       auto* b = new QPushButton(parent);
-      b->setAutoDefault(true);
+      // Enter is the input layer's: a focused button does not take over the default button's look.
+      b->setAutoDefault(false);
       connect(b, &QPushButton::clicked, this, [this, control] { raise_clicked(control); });
       return b;
     }
@@ -342,46 +330,40 @@ rt::Control* WindowView::control_of(const QObject* widget) const {
   return nullptr;
 }
 
+rt::Control* WindowView::control_around(const QWidget* widget) const {
+  for (const QWidget* w = widget; w && w != this; w = w->parentWidget())
+    if (rt::Control* c = control_of(w)) return c;
+  return nullptr;
+}
+
+void WindowView::focus_moved(QWidget* now) {
+  if (!attached() || !now || !isAncestorOf(now) || focus_pending_) return;  // another window, a popup
+  // The scripts run once Qt's move is done: they may open message boxes of their own. By then the
+  // focus may have moved on (typing or a key reached the input layer first, or a message box took
+  // the keyboard), so the layer hears where the focus is then, not where this move took it.
+  focus_pending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        focus_pending_ = false;
+        QWidget* holder = QApplication::focusWidget();
+        if (!attached() || !holder || !isAncestorOf(holder)) return;
+        rt::Control* c = control_around(holder);
+        if (c && input::WindowInput::focusable(*c)) dispatch([&] { input_->focus(c); });
+      },
+      Qt::QueuedConnection);
+}
+
 bool WindowView::eventFilter(QObject* watched, QEvent* e) {
-  auto* edit = qobject_cast<QLineEdit*>(watched);
-  rt::Control* c = edit && attached() ? control_of(watched) : nullptr;
-  if (!c) return QDialog::eventFilter(watched, e);
-  if (e->type() == QEvent::KeyPress) {
-    const auto [code, flags] = DataWindowView::key_of(*static_cast<QKeyEvent*>(e));
-    if (code == 0) return false;
-    dispatch([&] { rt_.trigger(*c, rt::event::sle_keydown, rt::EventArgs{{rt::Value(code), rt::Value(flags)}}); });
-    if (!attached()) return true;
-    if (code == rt::key::enter) {
-      if (!report_modified(c, edit)) return true;
-      // The script moved the focus on: Enter has done its work and clicks nothing.
-      if (!edit->hasFocus()) return true;
-    }
-    return false;
-  }
-  if (e->type() == QEvent::FocusOut) {
-    // Another window taking the keyboard (a message box, a list's popup) is no leaving of the field.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-    // The scripts run once the focus has moved: they may open message boxes of their own.
-    QMetaObject::invokeMethod(
-        this,
-        [this, c, guard = QPointer<QLineEdit>(edit)] {
-          if (guard && attached()) edit_left(c, guard);
-        },
-        Qt::QueuedConnection);
-  }
-  return false;
-}
-
-bool WindowView::report_modified(rt::Control* c, QLineEdit* edit) {
-  if (!edit->isModified()) return true;
-  edit->setModified(false);
-  dispatch([&] { rt_.trigger(*c, rt::event::modified); });
-  return attached();
-}
-
-void WindowView::edit_left(rt::Control* c, QLineEdit* edit) {
-  if (report_modified(c, edit)) dispatch([&] { rt_.trigger(*c, rt::event::losefocus); });
+  if (e->type() != QEvent::KeyPress || !attached()) return QDialog::eventFilter(watched, e);
+  rt::Control* c = control_of(watched);
+  // Lists take their keys in their own key handling (page size, cell editors).
+  if (!c || c->kind() == rt::ObjectKind::DataWindow) return QDialog::eventFilter(watched, e);
+  const auto [code, flags] = DataWindowView::key_of(*static_cast<QKeyEvent*>(e));
+  if (code == 0 || code == rt::key::tab) return false;
+  input::KeyOutcome outcome = input::KeyOutcome::Unhandled;
+  dispatch([&] { outcome = input_->key(*c, input::KeyPress{.code = code, .flags = flags}); });
+  return outcome == input::KeyOutcome::Done;
 }
 
 void WindowView::keyPressEvent(QKeyEvent* e) {
@@ -391,16 +373,7 @@ void WindowView::keyPressEvent(QKeyEvent* e) {
     return;
   }
   e->accept();
-  if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
-    focused->click();
-    return;
-  }
-  for (const Binding& b : bindings_) {
-    if (b.control->flag("default", false) && b.widget->isVisible() && b.widget->isEnabled()) {
-      if (auto* button = qobject_cast<QPushButton*>(b.widget)) button->click();
-      return;
-    }
-  }
+  dispatch([&] { input_->enter(); });
 }
 
 void WindowView::dispatch(const std::function<void()>& work) {
@@ -413,8 +386,7 @@ void WindowView::dispatch(const std::function<void()>& work) {
 }
 
 void WindowView::raise_clicked(rt::Control* c) {
-  if (!attached() || !c->flag("enabled", true)) return;
-  dispatch([&] { rt_.trigger(*c, rt::event::clicked); });
+  if (attached()) dispatch([&] { input_->click(*c); });
 }
 
 void WindowView::run() {
@@ -427,7 +399,7 @@ void WindowView::run() {
 bool WindowView::ask_close() {
   if (!attached()) return true;
   bool closed = false;
-  dispatch([&] { closed = rt_.close_window(*window_, std::nullopt); });
+  dispatch([&] { closed = input_->close(); });
   return closed;
 }
 
@@ -438,13 +410,7 @@ void WindowView::reject() {
     QDialog::reject();
     return;
   }
-  for (const Binding& b : bindings_) {
-    if (b.control->flag("cancel", false) && b.widget->isVisible() && b.widget->isEnabled()) {
-      raise_clicked(b.control);
-      return;
-    }
-  }
-  ask_close();
+  dispatch([&] { input_->escape(); });
 }
 
 void WindowView::closeEvent(QCloseEvent* e) {

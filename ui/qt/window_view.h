@@ -4,23 +4,22 @@
 // decides what a dialog does. Closing by the title bar or Escape asks the runtime (closequery may
 // refuse); when the runtime closes the window the view detaches from it and ends its dialog.
 //
-// Keys typed into a single-line edit raise its key-down event (59) first; leaving the edit for
-// another control of the window raises modified (44) when the text changed, then losefocus (43).
-// Enter clicks the focused button, else the button marked default, else nothing. The window's
-// "focus" property (set by scripts) moves the keyboard focus.
+// The view only translates: keys, clicks and focus moves go to the window's input layer
+// (input::WindowInput), which decides what they mean and raises the events, exactly as it does for
+// the headless driver. The window's "focus" property (set by scripts) moves the keyboard focus.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include <QDialog>
 #include <QImage>
 
+#include "input/window_input.h"
 #include "runtime/runtime.h"
-
-class QLineEdit;
 
 namespace qf::ui {
 
@@ -36,6 +35,8 @@ class WindowView : public QDialog {
   ~WindowView() override;
 
   rt::Runtime& runtime() { return rt_; }
+  //! What user actions mean for the window shown; call it through dispatch().
+  input::WindowInput& input() { return *input_; }
   //! The window shown; nullptr once the runtime closed it.
   rt::Window* window() const { return window_; }
   bool attached() const { return window_ != nullptr; }
@@ -81,23 +82,24 @@ class WindowView : public QDialog {
   void raise_clicked(rt::Control* c);
   //! The control a widget shows; nullptr for none.
   rt::Control* control_of(const QObject* widget) const;
-  //! Raises modified when the edit's text changed since it was last reported; false when the
-  //! window closed meanwhile.
-  bool report_modified(rt::Control* c, QLineEdit* edit);
-  //! A single-line edit was left for another control: modified when its text changed, losefocus.
-  void edit_left(rt::Control* c, QLineEdit* edit);
+  //! The control a widget or one of its ancestors in this dialog shows; nullptr for none.
+  rt::Control* control_around(const QWidget* widget) const;
+  //! The keyboard focus moved to now: the input layer hears of it once Qt's move is done.
+  void focus_moved(QWidget* now);
   //! Asks the runtime to close the window (plain close); false when it refused.
   bool ask_close();
   void detach();
 
   rt::Runtime& rt_;
   rt::Window* window_;
+  std::unique_ptr<input::WindowInput> input_;
   BusyIndicator* busy_;
   std::vector<Binding> bindings_;
   std::map<const rt::Object*, QWidget*> pages_;  // tab page -> its page widget
   int depth_ = 0;
   bool running_ = false;
-  bool updating_ = false;  // a property is being applied to a widget: its change signals are not user input
+  bool updating_ = false;       // a property is being applied to a widget: its change signals are not user input
+  bool focus_pending_ = false;  // a focus move is queued for the input layer
 };
 
 }  // namespace qf::ui
