@@ -1,6 +1,9 @@
-// d_personinfo: columns in query order with types, header texts and edit styles; the left-to-right
-// layout of the shown ones; the rowno field; the SELECT over the three person tables.
+// d_personinfo: columns in query order (the person table's as host/person_table.h declares them)
+// with types, header texts and edit styles; the left-to-right layout of the shown ones; the rowno
+// field; the SELECT over the three person tables.
 #include "dataobjects/d_personinfo.h"
+
+#include "host/person_table.h"
 
 #include <string>
 #include <string_view>
@@ -27,7 +30,15 @@ struct Column {
   std::string_view format = {};
 };
 
-constexpr std::string_view P = "tc_ge_personinfo";
+struct Presentation {
+  std::string_view name;
+  std::string_view header;
+  Display display;
+  std::string_view code_table = {};
+  std::string_view format = {};
+};
+
+constexpr std::string_view P = host::kPersonTable;
 constexpr std::string_view C = "tc_ge_company";
 constexpr std::string_view O = "tc_ge_personotherinfo";
 
@@ -36,55 +47,46 @@ constexpr auto Date = ColumnType::Date;
 constexpr auto Long = ColumnType::Long;
 constexpr auto Decimal = ColumnType::Decimal;
 
-// The 77 result columns in query order.
-const std::vector<Column> kColumns = {
-    {"commno", P, Char, 12, "", Display::Hidden},
-    {"personno", P, Char, 24, "", Display::Hidden},
-    {"rprno", P, Char, 18, "", Display::Hidden},
-    {"rolerelation", P, Char, 2, "角色与关系", Display::DropDown, "ddww_ge_rolerelation"},
-    {"personname", P, Char, 30, "姓名", Display::Edit},
-    {"usedname", P, Char, 30, "", Display::Hidden},
-    {"hostrelation", P, Char, 2, "与户主关系", Display::DropDown, "dddw_gb_familyrelat"},
-    {"countrycode", P, Char, 3, "国家/地区", Display::DropDown, "dddw_gb_country"},
-    {"idcardtype", P, Char, 2, "证件类别", Display::DropDown, "dddw_ge_idcardtype"},
-    {"idcard", P, Char, 20, "证件号码", Display::Edit},
-    {"sex", P, Char, 2, "性别", Display::DropDown, "dddw_gb_sex"},
-    {"birthdate", P, Date, 0, "出生日期", Display::Edit, {}, "yyyy-mm-dd"},
-    {"rprstatus", P, Char, 2, "户籍状态", Display::DropDown, "dddw_ge_rprstatus"},
-    {"nooutrprreason", P, Char, 2, "没迁户口原因", Display::DropDown, "dddw_ge_nooutrprreason"},
-    {"rprtype", P, Char, 2, "户口类别", Display::DropDown, "dddw_ge_rprtype"},
-    {"presentaddr1", P, Char, 60, "居住地址一", Display::Edit},
-    {"presentaddr2", P, Char, 60, "居住地址二", Display::Edit},
-    {"presentaddr3", P, Char, 60, "居住地址三", Display::Edit},
-    {"rpraddr", P, Char, 60, "户籍地址", Display::Edit},
-    {"nativeplace", P, Char, 6, "籍贯", Display::DropDown, "dddw_gb_areacode"},
-    {"nationality", P, Char, 2, "民族", Display::DropDown, "dddw_gb_folk"},
-    {"polity", P, Char, 2, "政治面貌", Display::DropDown, "dddw_gb_polity"},
-    {"iscommparty", P, Char, 1, "是否社区直管党员", Display::DropDown, "dddw_ge_is"},
-    {"edulevel", P, Char, 2, "文化程度", Display::DropDown, "dddw_gb_edulevel"},
-    {"marriagetype", P, Char, 2, "婚姻状况", Display::DropDown, "dddw_gb_marriagetype"},
-    {"marrtype", P, Char, 2, "已婚分类", Display::DropDown, "dddw_ge_marrtype"},
-    {"isforeignmarriage", P, Char, 1, "是否涉外婚姻", Display::DropDown, "dddw_ge_is"},
-    {"healthtype", P, Char, 2, "健康状况", Display::DropDown, "dddw_gb_healthtype"},
-    {"stature", P, Long, 0, "身高（厘米）", Display::Edit, {}, "[general]"},
-    {"bloodtype", P, Char, 2, "血型", Display::DropDown, "dddw_gb_bloodtype"},
-    {"religiontype", P, Char, 2, "宗教信仰", Display::DropDown, "dddw_gb_religiontype"},
-    {"militarytype", P, Char, 2, "兵役状况", Display::DropDown, "dddw_gb_militarytype"},
-    {"parttimejob", P, Char, 4, "社会兼职", Display::DropDown, "dddw_gb_parttimejob"},
-    {"suit", P, Char, 2, "特长", Display::DropDown, "dddw_ge_suit"},
-    {"contactphone", P, Char, 30, "联系电话", Display::Edit},
-    {"mobilephone", P, Char, 30, "手机号码", Display::Edit},
-    {"personemail", P, Char, 40, "电子邮箱", Display::Edit},
-    {"personkind", P, Char, 2, "从业状况", Display::DropDown, "dddw_gb_jobstatus"},
-    {"isdeath", P, Char, 1, "", Display::Hidden},
-    {"issave", P, Char, 1, "", Display::Hidden},
-    {"note", P, Char, 254, "", Display::Hidden},
-    {"prepare1", P, Date, 0, "", Display::Hidden},
-    {"prepare2", P, Decimal, 2, "", Display::Hidden},
-    {"prepare3", P, Char, 254, "", Display::Hidden},
-    {"prepare4", P, Date, 0, "", Display::Hidden},
-    {"prepare5", P, Decimal, 2, "", Display::Hidden},
-    {"prepare6", P, Char, 254, "", Display::Hidden},
+// How the person table's columns are shown; the ones not listed are hidden.
+const std::vector<Presentation> kPersonPresentation = {
+    {"rolerelation", "角色与关系", Display::DropDown, "ddww_ge_rolerelation"},
+    {"personname", "姓名", Display::Edit},
+    {"hostrelation", "与户主关系", Display::DropDown, "dddw_gb_familyrelat"},
+    {"countrycode", "国家/地区", Display::DropDown, "dddw_gb_country"},
+    {"idcardtype", "证件类别", Display::DropDown, "dddw_ge_idcardtype"},
+    {"idcard", "证件号码", Display::Edit},
+    {"sex", "性别", Display::DropDown, "dddw_gb_sex"},
+    {"birthdate", "出生日期", Display::Edit, {}, "yyyy-mm-dd"},
+    {"rprstatus", "户籍状态", Display::DropDown, "dddw_ge_rprstatus"},
+    {"nooutrprreason", "没迁户口原因", Display::DropDown, "dddw_ge_nooutrprreason"},
+    {"rprtype", "户口类别", Display::DropDown, "dddw_ge_rprtype"},
+    {"presentaddr1", "居住地址一", Display::Edit},
+    {"presentaddr2", "居住地址二", Display::Edit},
+    {"presentaddr3", "居住地址三", Display::Edit},
+    {"rpraddr", "户籍地址", Display::Edit},
+    {"nativeplace", "籍贯", Display::DropDown, "dddw_gb_areacode"},
+    {"nationality", "民族", Display::DropDown, "dddw_gb_folk"},
+    {"polity", "政治面貌", Display::DropDown, "dddw_gb_polity"},
+    {"iscommparty", "是否社区直管党员", Display::DropDown, "dddw_ge_is"},
+    {"edulevel", "文化程度", Display::DropDown, "dddw_gb_edulevel"},
+    {"marriagetype", "婚姻状况", Display::DropDown, "dddw_gb_marriagetype"},
+    {"marrtype", "已婚分类", Display::DropDown, "dddw_ge_marrtype"},
+    {"isforeignmarriage", "是否涉外婚姻", Display::DropDown, "dddw_ge_is"},
+    {"healthtype", "健康状况", Display::DropDown, "dddw_gb_healthtype"},
+    {"stature", "身高（厘米）", Display::Edit, {}, "[general]"},
+    {"bloodtype", "血型", Display::DropDown, "dddw_gb_bloodtype"},
+    {"religiontype", "宗教信仰", Display::DropDown, "dddw_gb_religiontype"},
+    {"militarytype", "兵役状况", Display::DropDown, "dddw_gb_militarytype"},
+    {"parttimejob", "社会兼职", Display::DropDown, "dddw_gb_parttimejob"},
+    {"suit", "特长", Display::DropDown, "dddw_ge_suit"},
+    {"contactphone", "联系电话", Display::Edit},
+    {"mobilephone", "手机号码", Display::Edit},
+    {"personemail", "电子邮箱", Display::Edit},
+    {"personkind", "从业状况", Display::DropDown, "dddw_gb_jobstatus"},
+};
+
+// The result columns after the person table's, in query order.
+const std::vector<Column> kSideColumns = {
     {"compname", C, Char, 60, "服务处所（现/原工作单位）", Display::Edit},
     {"startworkdate", C, Date, 0, "参加工作时间", Display::Edit},
     {"compkind", C, Char, 2, "单位性质", Display::DropDown, "dddw_ge_compkind"},
@@ -116,6 +118,36 @@ const std::vector<Column> kColumns = {
     {"specialpost", C, Char, 3, "专业技术职务", Display::DropDown, "dddw_gb_specialduty"},
     {"age", {}, Long, 0, "年龄", Display::Edit},
 };
+
+// A person table column as the result shows it; money keeps two decimal places.
+Column person_result_column(const host::TableColumn& t) {
+  Column c{t.name, P, Char, 0, "", Display::Hidden};
+  switch (t.kind) {
+    case host::ColumnKind::Text: c.width = t.width; break;
+    case host::ColumnKind::Date: c.type = Date; break;
+    case host::ColumnKind::Int: c.type = Long; break;
+    case host::ColumnKind::Money:
+      c.type = Decimal;
+      c.width = 2;
+      break;
+  }
+  for (const Presentation& p : kPersonPresentation) {
+    if (p.name != t.name) continue;
+    c.header = p.header;
+    c.display = p.display;
+    c.code_table = p.code_table;
+    c.format = p.format;
+  }
+  return c;
+}
+
+// The 77 result columns in query order: the person table's, then those of the side tables and age.
+const std::vector<Column> kColumns = [] {
+  std::vector<Column> cols;
+  for (const host::TableColumn& t : host::kPersonColumns) cols.push_back(person_result_column(t));
+  cols.insert(cols.end(), kSideColumns.begin(), kSideColumns.end());
+  return cols;
+}();
 
 struct Place {
   std::string_view name;

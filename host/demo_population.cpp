@@ -6,6 +6,7 @@
 #include "host/code_tables.h"
 #include "host/demo_data.h"
 #include "host/demo_internal.h"
+#include "host/person_table.h"
 #include "host/schema.h"
 
 namespace qf::host {
@@ -14,54 +15,13 @@ namespace {
 
 using namespace demo;
 
-// The fixed column lists of the bulk loads; the row builders below fill values in this order.
-const std::vector<std::string> kPersonColumns = {"commno",
-                                                 "personno",
-                                                 "rprno",
-                                                 "rolerelation",
-                                                 "personname",
-                                                 "usedname",
-                                                 "hostrelation",
-                                                 "countrycode",
-                                                 "idcardtype",
-                                                 "idcard",
-                                                 "sex",
-                                                 "birthdate",
-                                                 "rprstatus",
-                                                 "nooutrprreason",
-                                                 "rprtype",
-                                                 "presentaddr1",
-                                                 "presentaddr2",
-                                                 "presentaddr3",
-                                                 "rpraddr",
-                                                 "nativeplace",
-                                                 "nationality",
-                                                 "polity",
-                                                 "iscommparty",
-                                                 "edulevel",
-                                                 "marriagetype",
-                                                 "marrtype",
-                                                 "isforeignmarriage",
-                                                 "healthtype",
-                                                 "stature",
-                                                 "bloodtype",
-                                                 "religiontype",
-                                                 "militarytype",
-                                                 "parttimejob",
-                                                 "suit",
-                                                 "contactphone",
-                                                 "mobilephone",
-                                                 "personemail",
-                                                 "personkind",
-                                                 "isdeath",
-                                                 "issave",
-                                                 "note",
-                                                 "prepare1",
-                                                 "prepare2",
-                                                 "prepare3",
-                                                 "prepare4",
-                                                 "prepare5",
-                                                 "prepare6"};
+// The column lists of the bulk loads. The person row is filled by column name (host/person_table.h);
+// the side rows and the register row by position in these lists.
+const std::vector<std::string> kPersonColumnNames = [] {
+  std::vector<std::string> names;
+  for (const TableColumn& c : host::kPersonColumns) names.emplace_back(c.name);
+  return names;
+}();
 const std::vector<std::string> kCompanyColumns = {"personno", "compname", "startworkdate", "compkind",
                                                   "industry", "position", "postlevel",     "specialpost"};
 const std::vector<std::string> kOtherInfoColumns = {
@@ -76,11 +36,11 @@ const std::vector<std::string> kRprColumns = {"commno",  "rprno",   "hostname", 
 class PopulationWriter {
  public:
   explicit PopulationWriter(rt::db::Connection& conn)
-      : person_(conn.bulk_load("tc_ge_personinfo", kPersonColumns)),
+      : person_(conn.bulk_load(std::string(kPersonTable), kPersonColumnNames)),
         company_(conn.bulk_load("tc_ge_company", kCompanyColumns)),
         other_(conn.bulk_load("tc_ge_personotherinfo", kOtherInfoColumns)),
         rpr_(conn.bulk_load("tc_ge_rpr", kRprColumns)),
-        p_(kPersonColumns.size()),
+        p_(kPersonColumnNames.size()),
         c_(kCompanyColumns.size()),
         o_(kOtherInfoColumns.size()),
         r_(kRprColumns.size()) {}
@@ -129,56 +89,57 @@ class PopulationWriter {
     const bool chinese = country == "156";
 
     std::fill(p_.begin(), p_.end(), Value());
-    p_[0] = std::string(kDemoCommNo);
-    p_[1] = personno;
-    p_[2] = h.rprno;
+    p_[person_column("commno")] = std::string(kDemoCommNo);
+    p_[person_column("personno")] = personno;
+    p_[person_column("rprno")] = h.rprno;
     static const Weighted<const char*> kRoles{{"01", 70}, {"02", 8}, {"03", 7}, {"05", 3}, {"06", 1}, {"10", 11}};
-    p_[3] = chinese ? kRoles.draw(rng) : "04";
-    p_[4] = m.name;
-    if (rng.chance(0.01)) p_[5] = m.surname + given_name(rng, m.male, birth_year);
-    p_[6] = relation_code(m);
-    p_[7] = country;
+    p_[person_column("rolerelation")] = chinese ? kRoles.draw(rng) : "04";
+    p_[person_column("personname")] = m.name;
+    if (rng.chance(0.01)) p_[person_column("usedname")] = m.surname + given_name(rng, m.male, birth_year);
+    p_[person_column("hostrelation")] = relation_code(m);
+    p_[person_column("countrycode")] = country;
     if (!birth_known) {
-      p_[8] = "99";  // no document on file: nothing to check the birth date against
+      p_[person_column("idcardtype")] = "99";  // no document on file: nothing to check the birth date against
     } else if (chinese) {
       std::string area = rng.chance(0.7) ? rng.any(kBeijingAreas) : any_code(rng, "dddw_gb_areacode");
       char seq[16];
       std::snprintf(seq, sizeof seq, "%03u", rng.below(500) * 2 + (m.male ? 1u : 0u));  // 17th digit odd for men
       std::string id = area + birth.substr(0, 4) + birth.substr(5, 2) + birth.substr(8, 2) + seq;
       id += idcard_check(id);
-      p_[8] = "01";
-      p_[9] = std::move(id);
+      p_[person_column("idcardtype")] = "01";
+      p_[person_column("idcard")] = std::move(id);
     } else {
       const bool compatriot = country == "344" || country == "158";
-      p_[8] = compatriot ? (country == "344" ? "04" : "05") : "03";
+      p_[person_column("idcardtype")] = compatriot ? (country == "344" ? "04" : "05") : "03";
       std::string passport(1, static_cast<char>('A' + rng.below(26)));
-      p_[9] = passport + digits(rng, 8);
+      p_[person_column("idcard")] = passport + digits(rng, 8);
     }
-    p_[10] = m.male ? "1" : "2";
-    if (birth_known) p_[11] = birth;
+    p_[person_column("sex")] = m.male ? "1" : "2";
+    if (birth_known) p_[person_column("birthdate")] = birth;
 
     static const Weighted<const char*> kRprStatus{{"01", 80}, {"02", 8}, {"03", 10}, {"04", 2}};
     const std::string rprstatus = kRprStatus.draw(rng);
-    p_[12] = rprstatus;
-    if (rprstatus == "03" && rng.chance(0.6)) p_[13] = any_code(rng, "dddw_ge_nooutrprreason");
-    p_[14] = h.rprtype;
-    p_[15] = h.address;
-    if (rng.chance(0.05)) p_[16] = elsewhere_address(rng, "号");
-    if (rng.chance(0.01)) p_[17] = elsewhere_address(rng, "号院");
-    p_[18] = h.rpraddr;
+    p_[person_column("rprstatus")] = rprstatus;
+    if (rprstatus == "03" && rng.chance(0.6))
+      p_[person_column("nooutrprreason")] = any_code(rng, "dddw_ge_nooutrprreason");
+    p_[person_column("rprtype")] = h.rprtype;
+    p_[person_column("presentaddr1")] = h.address;
+    if (rng.chance(0.05)) p_[person_column("presentaddr2")] = elsewhere_address(rng, "号");
+    if (rng.chance(0.01)) p_[person_column("presentaddr3")] = elsewhere_address(rng, "号院");
+    p_[person_column("rpraddr")] = h.rpraddr;
     const std::string nativeplace = rng.chance(0.45) ? rng.any(kBeijingAreas) : any_code(rng, "dddw_gb_areacode");
-    p_[19] = nativeplace;
+    p_[person_column("nativeplace")] = nativeplace;
 
     static const Weighted<const char*> kFolks{{"01", 9150}, {"11", 300}, {"03", 250}, {"02", 100}, {"10", 50},
                                               {"08", 40},   {"15", 40},  {"06", 30},  {"04", 20},  {"05", 20}};
     const std::string folk = chinese || country == "344" || country == "158" ? kFolks.draw(rng) : "";
-    if (!folk.empty()) p_[20] = folk;
+    if (!folk.empty()) p_[person_column("nationality")] = folk;
 
     const std::string polity = draw_polity(rng, age);
-    p_[21] = polity;
+    p_[person_column("polity")] = polity;
     const bool party = polity == "01" || polity == "02";
-    p_[22] = yes_no(party && rng.chance(0.25));
-    p_[23] = draw_edulevel(rng, age);
+    p_[person_column("iscommparty")] = yes_no(party && rng.chance(0.25));
+    p_[person_column("edulevel")] = draw_edulevel(rng, age);
 
     const bool has_spouse =
         m.rel == Rel::Head || m.rel == Rel::Spouse ? h.members.size() > 1 && h.members[1].rel == Rel::Spouse : false;
@@ -192,44 +153,44 @@ class PopulationWriter {
       static const Weighted<const char*> kOld{{"20", 55}, {"30", 30}, {"40", 12}, {"90", 3}};
       marriage = age < 40 ? kYoung.draw(rng) : kOld.draw(rng);
     }
-    p_[24] = marriage;
+    p_[person_column("marriagetype")] = marriage;
     if (marriage == "20") {
       static const Weighted<const char*> kMarrTypes{{"21", 90}, {"22", 8}, {"23", 2}};
-      p_[25] = kMarrTypes.draw(rng);
+      p_[person_column("marrtype")] = kMarrTypes.draw(rng);
     }
-    p_[26] = yes_no(marriage == "20" && rng.chance(0.004));
+    p_[person_column("isforeignmarriage")] = yes_no(marriage == "20" && rng.chance(0.004));
     static const Weighted<const char*> kHealthYoung{{"1", 85}, {"2", 10}, {"3", 4}, {"6", 1}};
     static const Weighted<const char*> kHealthOld{{"1", 40}, {"2", 30}, {"3", 25}, {"6", 5}};
     const std::string health = age >= 65 ? kHealthOld.draw(rng) : kHealthYoung.draw(rng);
-    p_[27] = health;
-    if (!rng.chance(0.05)) p_[28] = stature(rng, m.male, age);
+    p_[person_column("healthtype")] = health;
+    if (!rng.chance(0.05)) p_[person_column("stature")] = stature(rng, m.male, age);
     static const Weighted<const char*> kBlood{{"1", 28}, {"2", 24}, {"3", 34}, {"4", 9}, {"5", 5}};
-    p_[29] = kBlood.draw(rng);
+    p_[person_column("bloodtype")] = kBlood.draw(rng);
     static const Weighted<const char*> kReligion{{"00", 940}, {"10", 30}, {"30", 5}, {"40", 5}, {"50", 15}, {"99", 5}};
-    p_[30] = folk == "03" ? "70" : kReligion.draw(rng);
+    p_[person_column("religiontype")] = folk == "03" ? "70" : kReligion.draw(rng);
     if (adult) {
       static const Weighted<const char*> kMilitary{{"0", 85}, {"1", 12}, {"2", 2}, {"4", 1}};
-      p_[31] = m.male && age <= 60 ? kMilitary.draw(rng) : "0";
+      p_[person_column("militarytype")] = m.male && age <= 60 ? kMilitary.draw(rng) : "0";
     }
-    if (adult && rng.chance(0.03)) p_[32] = any_code(rng, "dddw_gb_parttimejob");
-    if (age >= 10 && rng.chance(0.12)) p_[33] = any_code(rng, "dddw_ge_suit");
-    if (!h.landline.empty() && age >= 14 && rng.chance(0.8)) p_[34] = h.landline;
-    if (age >= 14 && age <= 85 && rng.chance(0.88)) p_[35] = mobile_phone(rng);
-    if (age >= 18 && age <= 60 && rng.chance(0.15)) p_[36] = email(rng, m);
+    if (adult && rng.chance(0.03)) p_[person_column("parttimejob")] = any_code(rng, "dddw_gb_parttimejob");
+    if (age >= 10 && rng.chance(0.12)) p_[person_column("suit")] = any_code(rng, "dddw_ge_suit");
+    if (!h.landline.empty() && age >= 14 && rng.chance(0.8)) p_[person_column("contactphone")] = h.landline;
+    if (age >= 14 && age <= 85 && rng.chance(0.88)) p_[person_column("mobilephone")] = mobile_phone(rng);
+    if (age >= 18 && age <= 60 && rng.chance(0.15)) p_[person_column("personemail")] = email(rng, m);
 
     const std::string personkind = draw_personkind(rng, m.male, age);
-    if (!personkind.empty()) p_[37] = personkind;
+    if (!personkind.empty()) p_[person_column("personkind")] = personkind;
     const bool dead = rng.chance(age >= 80 ? 0.12 : age >= 70 ? 0.05 : age >= 60 ? 0.02 : 0.003);
-    p_[38] = yes_no(dead);
+    p_[person_column("isdeath")] = yes_no(dead);
     const bool set_aside = rng.chance(0.01);
-    p_[39] = yes_no(set_aside);
+    p_[person_column("issave")] = yes_no(set_aside);
     if (set_aside)
-      p_[40] = "信息待核实";
+      p_[person_column("note")] = "信息待核实";
     else if (rng.chance(0.01))
-      p_[40] = "长期在外地居住";
+      p_[person_column("note")] = "长期在外地居住";
     if (rng.chance(0.02)) {
-      p_[41] = iso_date(kReferenceDay - rng.between(0, 7000));  // date the record was checked
-      p_[42] = static_cast<double>(rng.between(0, 500000)) / 100.0;
+      p_[person_column("prepare1")] = iso_date(kReferenceDay - rng.between(0, 7000));  // date the record was checked
+      p_[person_column("prepare2")] = static_cast<double>(rng.between(0, 500000)) / 100.0;
     }
     person_->add_row(p_);
 
@@ -240,7 +201,7 @@ class PopulationWriter {
 
   void write_company(Rng& rng, const std::string& personkind, int64_t birth_day, int age) {
     std::fill(c_.begin(), c_.end(), Value());
-    c_[0] = p_[1];
+    c_[0] = p_[person_column("personno")];
     const bool working_life = personkind != "31" && personkind != "70";
     if (working_life) {
       const WorkUnit& unit = rng.any(kWorkUnits);

@@ -1,4 +1,5 @@
-// Loading the parameter mirrors and the administrator test.
+// The parameter mirrors: which global mirrors which parameter id (the one place that knows), their
+// loading from ts_globalparm, and the administrator test.
 #include "host/parameter_globals.h"
 
 #include <cstdint>
@@ -6,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host/host.h"
 
@@ -14,6 +17,20 @@ namespace qf::host {
 namespace {
 
 bool equals(const rt::Value& v, std::string_view text) { return v.is_string() && v.str() == text; }
+
+// The business parameters, each mirrored in the gs_workparm slot of its id.
+constexpr int64_t kFirstWorkParm = 5;
+constexpr int64_t kLastWorkParm = 20;
+
+// The parameters mirrored by a global of their own.
+struct NamedMirror {
+  int64_t parmid;
+  rt::Value Globals::*global;
+};
+constexpr NamedMirror kNamedMirrors[] = {{1, &Globals::gs_firstrow},  {2, &Globals::gs_autoadd},
+                                         {3, &Globals::gs_autoelder}, {4, &Globals::gs_dbbakpath},
+                                         {5, &Globals::gs_rprperson}, {101, &Globals::gs_modifyclose}};
+static_assert(kLastWorkParm == std::tuple_size_v<decltype(Globals::gs_workparm)>);
 
 // Collects (parmid, parmvalue) pairs of a two-column result.
 class ParmSink final : public rt::db::RowSink {
@@ -56,6 +73,21 @@ class ParmSink final : public rt::db::RowSink {
 
 }  // namespace
 
+std::vector<int64_t> mirrored_parameter_ids() {
+  std::vector<int64_t> ids;
+  for (int64_t id = 1; id <= kLastWorkParm; ++id) ids.push_back(id);
+  for (const NamedMirror& m : kNamedMirrors)
+    if (m.parmid > kLastWorkParm) ids.push_back(m.parmid);
+  return ids;
+}
+
+void set_parameter_global(int64_t parmid, const rt::Value& value) {
+  Globals& g = globals();
+  for (const NamedMirror& m : kNamedMirrors)
+    if (m.parmid == parmid) g.*m.global = value;
+  if (parmid >= kFirstWorkParm && parmid <= kLastWorkParm) g.gs_workparm[parmid - 1] = value;
+}
+
 bool is_administrator() {
   const Globals& g = globals();
   return equals(g.gs_username, kAdministratorName) || equals(g.gs_userno, kAdministratorAccount);
@@ -73,14 +105,7 @@ bool load_parameter_globals(rt::Transaction& sqlca) {
     auto it = sink.values.find(id);
     return it == sink.values.end() ? rt::Value() : it->second;
   };
-  Globals& g = globals();
-  g.gs_firstrow = value(1);
-  g.gs_autoadd = value(2);
-  g.gs_autoelder = value(3);
-  g.gs_dbbakpath = value(4);
-  g.gs_rprperson = value(5);
-  g.gs_modifyclose = value(101);
-  for (int64_t id = 5; id <= static_cast<int64_t>(g.gs_workparm.size()); ++id) g.gs_workparm[id - 1] = value(id);
+  for (int64_t id : mirrored_parameter_ids()) set_parameter_global(id, value(id));
   return true;
 }
 

@@ -2,9 +2,12 @@
 // application starts, and the test of who may change parameters (the administrator).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/transaction.h"
+#include "runtime/value.h"
 
 namespace qf::host {
 
@@ -17,11 +20,17 @@ inline constexpr std::string_view kAdministratorAccount = "eyucqve_vtdpv";
 //! global matches nothing.
 bool is_administrator();
 
-//! Reads ts_globalparm through sqlca's connection and sets the mirrors: gs_firstrow (id 1),
-//! gs_autoadd (2), gs_autoelder (3), gs_dbbakpath (4), gs_rprperson (5), gs_modifyclose (101) and
-//! gs_workparm slots 5 to 20 (slot = id), the slots the maintenance window refreshes. A missing
-//! row or a null value leaves its global null. Returns false, changing nothing, when the table
-//! cannot be read (not connected, no such table).
+//! The parameter ids that a global mirrors, ascending: 1 to 20 and 101.
+std::vector<int64_t> mirrored_parameter_ids();
+
+//! Sets the globals that mirror parameter `parmid` to `value`: gs_firstrow (id 1), gs_autoadd (2),
+//! gs_autoelder (3), gs_dbbakpath (4), gs_rprperson (5), gs_modifyclose (101), and gs_workparm
+//! slot = id for the business parameters 5 to 20. Any other id changes nothing.
+void set_parameter_global(int64_t parmid, const rt::Value& value);
+
+//! Reads ts_globalparm through sqlca's connection and sets every mirror (set_parameter_global). A
+//! missing row or a null value leaves its global null. Returns false, changing nothing, when the
+//! table cannot be read (not connected, no such table).
 bool load_parameter_globals(rt::Transaction& sqlca);
 
 }  // namespace qf::host

@@ -7,8 +7,10 @@
 // searches names through trigram indexes, which serve "Like '%...%'" as well as prefixes.
 #include "host/schema.h"
 
+#include "host/person_table.h"
 #include "host/sql_functions.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,19 +21,13 @@ namespace {
 
 using rt::db::Dialect;
 
-enum class Kind { Text, Date, Int, Money };
+using Col = TableColumn;
+using Kind = ColumnKind;
 
-struct Col {
-  std::string_view name;
-  Kind kind;
-  int width = 0;                // characters, for Text
-  std::string_view extra = {};  // constraints written after the type
-};
-
-Col text(std::string_view name, int width, std::string_view extra = {}) { return {name, Kind::Text, width, extra}; }
-Col date(std::string_view name) { return {name, Kind::Date}; }
-Col integer(std::string_view name, std::string_view extra = {}) { return {name, Kind::Int, 0, extra}; }
-Col money(std::string_view name) { return {name, Kind::Money}; }
+Col text(std::string_view name, int width, std::string_view extra = {}) { return text_column(name, width, extra); }
+Col date(std::string_view name) { return date_column(name); }
+Col integer(std::string_view name, std::string_view extra = {}) { return int_column(name, extra); }
+Col money(std::string_view name) { return money_column(name); }
 
 std::string type_sql(const Col& c) {
   // Both engines read these type names alike; only the storage of dates differs (see above).
@@ -68,22 +64,7 @@ std::string create_table_sql(const Table& t, Dialect d) {
   return sql + ";\n";
 }
 
-const Table kPersonInfo{
-    "tc_ge_personinfo",
-    {text("commno", 12, "NOT NULL"), text("personno", 24, "NOT NULL"), text("rprno", 18), text("rolerelation", 2),
-     text("personname", 30, "NOT NULL"), text("usedname", 30), text("hostrelation", 2), text("countrycode", 3),
-     text("idcardtype", 2), text("idcard", 20), text("sex", 2), date("birthdate"), text("rprstatus", 2),
-     text("nooutrprreason", 2), text("rprtype", 2), text("presentaddr1", 60), text("presentaddr2", 60),
-     text("presentaddr3", 60), text("rpraddr", 60), text("nativeplace", 6), text("nationality", 2), text("polity", 2),
-     text("iscommparty", 1), text("edulevel", 2), text("marriagetype", 2), text("marrtype", 2),
-     text("isforeignmarriage", 1), text("healthtype", 2), integer("stature"), text("bloodtype", 2),
-     text("religiontype", 2), text("militarytype", 2), text("parttimejob", 4), text("suit", 2),
-     text("contactphone", 30), text("mobilephone", 30), text("personemail", 40), text("personkind", 2),
-     // Never null: the person lists filter with "IsDeath <> '1'", which a null would fail.
-     text("isdeath", 1, "NOT NULL DEFAULT '0'"), text("issave", 1, "NOT NULL DEFAULT '0'"), text("note", 254),
-     date("prepare1"), money("prepare2"), text("prepare3", 254), date("prepare4"), money("prepare5"),
-     text("prepare6", 254)},
-    "personno"};
+const Table kPersonInfo{kPersonTable, {std::begin(kPersonColumns), std::end(kPersonColumns)}, "personno"};
 
 // The side tables carry no column named like a person column other than personno, so that
 // conditions appended to the person list (IsDeath, IsSave, PersonName, ...) stay unambiguous.

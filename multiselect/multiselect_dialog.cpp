@@ -106,7 +106,7 @@ std::string name_of(const rt::DataWindow& list, int64_t row) {
 std::string drop_last(const std::string& text) { return rt::text::left(text, rt::text::len(text) - 1); }
 
 void destroy_script(rt::Script& s) {
-  frame::destroy_controls(s);
+  rt::destroy_controls(s);
   state(s).ids_datacode.reset();
 }
 

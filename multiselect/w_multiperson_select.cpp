@@ -81,18 +81,18 @@ std::string quoted(const std::string& text) {
 }
 
 void create_script(rt::Script& s) {
-  frame::set_properties(
+  rt::set_properties(
       s.window(),
       {{"title", "选择多个人员"}, {"icon", "AppIcon!"}, {"width", 3200}, {"height", 1900}, {"backcolor", 0x00F0F0F0}});
   const Value font("宋体");
   auto button = [](uint16_t id, const char* name, const char* picture, int x) {
-    return frame::ControlDecl{id,
-                              name,
-                              rt::ObjectKind::PictureButton,
-                              "uo_button",
-                              {{"picturename", picture}, {"x", x}, {"y", 1660}, {"width", 324}, {"height", 120}}};
+    return rt::ControlDecl{id,
+                           name,
+                           rt::ObjectKind::PictureButton,
+                           "uo_button",
+                           {{"picturename", picture}, {"x", x}, {"y", 1660}, {"width", 324}, {"height", 120}}};
   };
-  frame::create_controls(
+  rt::create_controls(
       s, {
              {32779,
               "shl_party",
@@ -143,7 +143,7 @@ void create_script(rt::Script& s) {
          });
 }
 
-void destroy_script(rt::Script& s) { frame::destroy_controls(s); }
+void destroy_script(rt::Script& s) { rt::destroy_controls(s); }
 
 void open_script(rt::Script& s) {
   auto* caller = dynamic_cast<rt::DataWindowControl*>(s.message().powerobjectparm.get());

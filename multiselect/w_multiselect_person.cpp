@@ -93,43 +93,43 @@ std::string name_starts_with(const std::string& column, const std::string& start
 }
 
 void create_script(rt::Script& s) {
-  frame::set_properties(
+  rt::set_properties(
       s.window(),
       {{"title", "请在列表中选择你要找的人"}, {"width", 3474}, {"height", 1724}, {"backcolor", 0x00F0F0F0}});
   auto button = [](uint16_t id, const char* name, const char* picture, const char* tip, int x, bool visible) {
-    return frame::ControlDecl{id,
-                              name,
-                              rt::ObjectKind::PictureButton,
-                              "uo_button",
-                              {{"picturename", picture},
-                               {"powertiptext", tip},
-                               {"x", x},
-                               {"y", 1480},
-                               {"width", 324},
-                               {"height", 120},
-                               {"visible", visible}}};
+    return rt::ControlDecl{id,
+                           name,
+                           rt::ObjectKind::PictureButton,
+                           "uo_button",
+                           {{"picturename", picture},
+                            {"powertiptext", tip},
+                            {"x", x},
+                            {"y", 1480},
+                            {"width", 324},
+                            {"height", 120},
+                            {"visible", visible}}};
   };
-  frame::create_controls(s, {
-                                button(32779, "cb_none", "bmp\\cb_none.bmp", "全不选", 1998, false),
-                                button(32781, "cb_all", "bmp\\cb_all.bmp", "全选", 1654, false),
-                                {32783,
-                                 "dw_1",
-                                 rt::ObjectKind::DataWindow,
-                                 "datawindow",
-                                 {{"dataobject", "d_multiselect_person"},
-                                  {"x", 18},
-                                  {"y", 16},
-                                  {"width", 3419},
-                                  {"height", 1440},
-                                  {"hscrollbar", true},
-                                  {"vscrollbar", true},
-                                  {"livescroll", true}}},
-                                button(32794, "cb_exit", "bmp\\cb_cancel.bmp", "不选择返回", 3113, true),
-                                button(32795, "cb_ok", "bmp\\cb_ok.bmp", "确认选择的人", 2769, true),
-                            });
+  rt::create_controls(s, {
+                             button(32779, "cb_none", "bmp\\cb_none.bmp", "全不选", 1998, false),
+                             button(32781, "cb_all", "bmp\\cb_all.bmp", "全选", 1654, false),
+                             {32783,
+                              "dw_1",
+                              rt::ObjectKind::DataWindow,
+                              "datawindow",
+                              {{"dataobject", "d_multiselect_person"},
+                               {"x", 18},
+                               {"y", 16},
+                               {"width", 3419},
+                               {"height", 1440},
+                               {"hscrollbar", true},
+                               {"vscrollbar", true},
+                               {"livescroll", true}}},
+                             button(32794, "cb_exit", "bmp\\cb_cancel.bmp", "不选择返回", 3113, true),
+                             button(32795, "cb_ok", "bmp\\cb_ok.bmp", "确认选择的人", 2769, true),
+                         });
 }
 
-void destroy_script(rt::Script& s) { frame::destroy_controls(s); }
+void destroy_script(rt::Script& s) { rt::destroy_controls(s); }
 
 void open_script(rt::Script& s) {
   auto* vote = dynamic_cast<host::StrucVote*>(s.message().powerobjectparm.get());

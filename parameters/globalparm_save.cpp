@@ -67,21 +67,12 @@ int update_system(rt::Script& s, const std::string& folder) {
   return result;
 }
 
-// The host's mirrors from the saved rows, in the documented order.
+// The host's mirrors from the saved rows of both grids; parameter 4 is the folder as saved.
 void refresh_globals(rt::Script& s) {
-  const rt::DataWindow& system = system_grid(s).dw();
-  const rt::DataWindow& business = business_grid(s).dw();
-  host::Globals& g = host::globals();
-  g.gs_firstrow = value_of(system, 1);
-  g.gs_autoadd = value_of(system, 2);
-  g.gs_autoelder = value_of(system, 3);
-  g.gs_dbbakpath = Value(folder_text(s));
-  g.gs_modifyclose = value_of(system, 101);
-  g.gs_rprperson = value_of(business, 5);
-  for (int64_t row = 1; row <= business.rowcount(); ++row) {
-    const int64_t id = id_at(business, row);
-    if (id >= 1 && id <= static_cast<int64_t>(g.gs_workparm.size())) g.gs_workparm[id - 1] = value_at(business, row);
-  }
+  for (const rt::DataWindow* grid : {&system_grid(s).dw(), &business_grid(s).dw()})
+    for (int64_t row = 1; row <= grid->rowcount(); ++row)
+      host::set_parameter_global(id_at(*grid, row), value_at(*grid, row));
+  host::set_parameter_global(4, Value(folder_text(s)));
 }
 
 }  // namespace

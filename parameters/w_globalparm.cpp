@@ -87,143 +87,142 @@ void restore_firstrow(rt::Script& s) {
 // --- create and destroy ------------------------------------------------------------------------------
 
 void create_script(rt::Script& s) {
-  frame::set_properties(s.window(), {{"title", "系统参数维护"},
-                                     {"icon", "maintab.ico"},
-                                     {"windowtype", "response"},
-                                     {"center", true},
-                                     {"titlebar", true},
-                                     {"controlmenu", true},
-                                     {"width", 2720},
-                                     {"height", 1830},
-                                     {"backcolor", kBackColor}});
-  frame::create_controls(s, {{32788,
-                              "tab_1",
-                              rt::ObjectKind::Tab,
-                              "tab",
-                              {{"x", 18},
-                               {"y", 16},
-                               {"width", 2670},
-                               {"height", 1500},
-                               {"selectedtab", 1},
-                               {"facename", kFont},
-                               {"textsize", kFontSize},
-                               {"backcolor", kBackColor}}}});
+  rt::set_properties(s.window(), {{"title", "系统参数维护"},
+                                  {"icon", "maintab.ico"},
+                                  {"windowtype", "response"},
+                                  {"center", true},
+                                  {"titlebar", true},
+                                  {"controlmenu", true},
+                                  {"width", 2720},
+                                  {"height", 1830},
+                                  {"backcolor", kBackColor}});
+  rt::create_controls(s, {{32788,
+                           "tab_1",
+                           rt::ObjectKind::Tab,
+                           "tab",
+                           {{"x", 18},
+                            {"y", 16},
+                            {"width", 2670},
+                            {"height", 1500},
+                            {"selectedtab", 1},
+                            {"facename", kFont},
+                            {"textsize", kFontSize},
+                            {"backcolor", kBackColor}}}});
   s.trigger(s.control("tab_1"), rt::event::create, rt::CallTag::plain);
   auto button = [](uint16_t id, const char* name, const char* picture, const char* tip, int64_t x) {
-    return frame::ControlDecl{
+    return rt::ControlDecl{
         id,
         name,
         rt::ObjectKind::PictureButton,
         "uo_button",
         {{"picturename", picture}, {"powertiptext", tip}, {"x", x}, {"y", 1556}, {"width", 324}, {"height", 120}}};
   };
-  frame::create_controls(s, {button(32814, "cb_exit", "bmp\\cb_exit.bmp", "退出参数设置", 2364),
-                             button(32815, "cb_help", "bmp\\cb_help.bmp", "查看帮助", 2022),
-                             button(32816, "cb_roll", "bmp\\cb_roll.bmp", "取消修改", 1680),
-                             button(32817, "cb_save", "bmp\\cb_save.bmp", "保存当前设置", 1338)});
+  rt::create_controls(s, {button(32814, "cb_exit", "bmp\\cb_exit.bmp", "退出参数设置", 2364),
+                          button(32815, "cb_help", "bmp\\cb_help.bmp", "查看帮助", 2022),
+                          button(32816, "cb_roll", "bmp\\cb_roll.bmp", "取消修改", 1680),
+                          button(32817, "cb_save", "bmp\\cb_save.bmp", "保存当前设置", 1338)});
 }
 
 void tab_create_script(rt::Script& s) {
   auto page = [](uint16_t id, const char* name, const char* text, const char* picture, const char* tip) {
-    return frame::ControlDecl{
-        id,
-        name,
-        rt::ObjectKind::TabPage,
-        "userobject",
-        {{"text", text}, {"picturename", picture}, {"powertiptext", tip}, {"backcolor", kBackColor}},
-        "tab_1"};
+    return rt::ControlDecl{id,
+                           name,
+                           rt::ObjectKind::TabPage,
+                           "userobject",
+                           {{"text", text}, {"picturename", picture}, {"powertiptext", tip}, {"backcolor", kBackColor}},
+                           "tab_1"};
   };
-  frame::create_controls(s, {page(32795, "tabpage_1", "系统参数设置", "bmp\\subscribe.ico", "设置系统管理的参数")});
+  rt::create_controls(s, {page(32795, "tabpage_1", "系统参数设置", "bmp\\subscribe.ico", "设置系统管理的参数")});
   s.trigger(s.control("tabpage_1"), rt::event::create, rt::CallTag::plain);
-  frame::create_controls(s, {page(32811, "tabpage_2", "业务参数设置", "bmp\\maintab.ico", "设置与业务有关的参数")});
+  rt::create_controls(s, {page(32811, "tabpage_2", "业务参数设置", "bmp\\maintab.ico", "设置与业务有关的参数")});
   s.trigger(s.control("tabpage_2"), rt::event::create, rt::CallTag::plain);
 }
 
 void system_page_create_script(rt::Script& s) {
   using K = rt::ObjectKind;
   const std::string page = "tabpage_1";
-  frame::create_controls(s, {
-                                {32799,
-                                 "shl_1",
-                                 K::StaticHyperLink,
-                                 "statichyperlink",
-                                 {{"text", "6、同步参数维护（包括：服务器IP地址、端口号、同步用户等）"},
-                                  {"pointer", "HyperLink!"},
-                                  {"underline", true},
-                                  {"textcolor", kLinkColor},
-                                  {"facename", kFont},
-                                  {"textsize", kFontSize},
-                                  {"x", 18},
-                                  {"y", 820},
-                                  {"width", 2500},
-                                  {"height", 72}},
-                                 page},
-                                {32802,
-                                 "cb_selectpath",
-                                 K::CommandButton,
-                                 "commandbutton",
-                                 {{"text", "选择..."},
-                                  {"facename", kFont},
-                                  {"textsize", kFontSize},
-                                  {"x", 2190},
-                                  {"y", 644},
-                                  {"width", 300},
-                                  {"height", 100}},
-                                 page},
-                                {32804,
-                                 "sle_dbbakpath",
-                                 K::SingleLineEdit,
-                                 "singlelineedit",
-                                 {{"text", "C:\\"},
-                                  {"facename", kFont},
-                                  {"textsize", kFontSize},
-                                  {"x", 1020},
-                                  {"y", 648},
-                                  {"width", 1150},
-                                  {"height", 92},
-                                  {"limit", 50}},
-                                 page},
-                                {32807,
-                                 "st_1",
-                                 K::StaticText,
-                                 "statictext",
-                                 {{"text", "5、数据库备份的默认路径设置："},
-                                  {"facename", kFont},
-                                  {"textsize", kFontSize},
-                                  {"backcolor", kBackColor},
-                                  {"x", 18},
-                                  {"y", 660},
-                                  {"width", 1000},
-                                  {"height", 72}},
-                                 page},
-                                {32809,
-                                 "dw_data",
-                                 K::DataWindow,
-                                 "datawindow",
-                                 {{"dataobject", "d_globalparm"},
-                                  {"x", 18},
-                                  {"y", 24},
-                                  {"width", 2610},
-                                  {"height", 560},
-                                  {"vscrollbar", true},
-                                  {"border", true}},
-                                 page},
-                            });
-}
-
-void business_page_create_script(rt::Script& s) {
-  frame::create_controls(s, {{32812,
-                              "dw_work",
-                              rt::ObjectKind::DataWindow,
+  rt::create_controls(s, {
+                             {32799,
+                              "shl_1",
+                              K::StaticHyperLink,
+                              "statichyperlink",
+                              {{"text", "6、同步参数维护（包括：服务器IP地址、端口号、同步用户等）"},
+                               {"pointer", "HyperLink!"},
+                               {"underline", true},
+                               {"textcolor", kLinkColor},
+                               {"facename", kFont},
+                               {"textsize", kFontSize},
+                               {"x", 18},
+                               {"y", 820},
+                               {"width", 2500},
+                               {"height", 72}},
+                              page},
+                             {32802,
+                              "cb_selectpath",
+                              K::CommandButton,
+                              "commandbutton",
+                              {{"text", "选择..."},
+                               {"facename", kFont},
+                               {"textsize", kFontSize},
+                               {"x", 2190},
+                               {"y", 644},
+                               {"width", 300},
+                               {"height", 100}},
+                              page},
+                             {32804,
+                              "sle_dbbakpath",
+                              K::SingleLineEdit,
+                              "singlelineedit",
+                              {{"text", "C:\\"},
+                               {"facename", kFont},
+                               {"textsize", kFontSize},
+                               {"x", 1020},
+                               {"y", 648},
+                               {"width", 1150},
+                               {"height", 92},
+                               {"limit", 50}},
+                              page},
+                             {32807,
+                              "st_1",
+                              K::StaticText,
+                              "statictext",
+                              {{"text", "5、数据库备份的默认路径设置："},
+                               {"facename", kFont},
+                               {"textsize", kFontSize},
+                               {"backcolor", kBackColor},
+                               {"x", 18},
+                               {"y", 660},
+                               {"width", 1000},
+                               {"height", 72}},
+                              page},
+                             {32809,
+                              "dw_data",
+                              K::DataWindow,
                               "datawindow",
                               {{"dataobject", "d_globalparm"},
                                {"x", 18},
                                {"y", 24},
                                {"width", 2610},
-                               {"height", 1340},
+                               {"height", 560},
                                {"vscrollbar", true},
                                {"border", true}},
-                              "tabpage_2"}});
+                              page},
+                         });
+}
+
+void business_page_create_script(rt::Script& s) {
+  rt::create_controls(s, {{32812,
+                           "dw_work",
+                           rt::ObjectKind::DataWindow,
+                           "datawindow",
+                           {{"dataobject", "d_globalparm"},
+                            {"x", 18},
+                            {"y", 24},
+                            {"width", 2610},
+                            {"height", 1340},
+                            {"vscrollbar", true},
+                            {"border", true}},
+                           "tabpage_2"}});
 }
 
 void page_destroy_script(rt::Script& s) { s.window().destroy_children(s.self()); }
@@ -236,7 +235,7 @@ void tab_destroy_script(rt::Script& s) {
 
 void destroy_script(rt::Script& s) {
   s.trigger(s.control("tab_1"), rt::event::destroy, rt::CallTag::plain);
-  frame::destroy_controls(s);
+  rt::destroy_controls(s);
 }
 
 // --- open and roll-back ------------------------------------------------------------------------------

@@ -155,9 +155,9 @@ int64_t fill_list(rt::Script& s, const PickerPolicy& p, Reading& r) {
 
 void create_script(rt::Script& s, const PickerPolicy& p) {
   rt::Window& w = s.window();
-  frame::set_properties(w, {{"title", p.title}, {"width", 3566}, {"height", 1904}, {"backcolor", 0x00F0F0F0}});
+  rt::set_properties(w, {{"title", p.title}, {"width", 3566}, {"height", 1904}, {"backcolor", 0x00F0F0F0}});
   const bool hscroll = p.hscroll;
-  frame::create_controls(
+  rt::create_controls(
       s, {
              {32779,
               "st_1",
@@ -200,7 +200,7 @@ void create_script(rt::Script& s, const PickerPolicy& p) {
          });
 }
 
-void destroy_script(rt::Script& s) { frame::destroy_controls(s); }
+void destroy_script(rt::Script& s) { rt::destroy_controls(s); }
 
 void open_script(rt::Script& s, const PickerPolicy& p) {
   rt::Window& w = s.window();

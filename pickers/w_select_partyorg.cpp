@@ -22,15 +22,15 @@ std::string trim_blanks(const std::string& text) {
 }  // namespace
 
 void create_script(rt::Script& s) {
-  frame::set_properties(s.window(), {{"title", "按党组织名称选择党员"},
-                                     {"windowtype", "response"},
-                                     {"visible", true},
-                                     {"icon", "AppIcon!"},
-                                     {"width", 1920},
-                                     {"height", 760},
-                                     {"backcolor", 0x00F0F0F0}});
+  rt::set_properties(s.window(), {{"title", "按党组织名称选择党员"},
+                                  {"windowtype", "response"},
+                                  {"visible", true},
+                                  {"icon", "AppIcon!"},
+                                  {"width", 1920},
+                                  {"height", 760},
+                                  {"backcolor", 0x00F0F0F0}});
   const Value font("宋体");
-  frame::create_controls(
+  rt::create_controls(
       s, {
              {32788,
               "dw_1",
@@ -77,7 +77,7 @@ void create_script(rt::Script& s) {
          });
 }
 
-void destroy_script(rt::Script& s) { frame::destroy_controls(s); }
+void destroy_script(rt::Script& s) { rt::destroy_controls(s); }
 
 void open_script(rt::Script& s) {
   rt::DataWindowControl& dw = s.dw("dw_1");

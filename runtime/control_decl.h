@@ -30,8 +30,3 @@ void set_properties(Object& o, const std::vector<std::pair<std::string, Value>>&
 void destroy_controls(Script& s);
 
 }  // namespace qf::rt
-
-namespace qf {
-//! The dialog module's name for the control kit (its windows call frame::create_controls).
-namespace frame = rt;
-}  // namespace qf

@@ -120,4 +120,36 @@ const DataObjectDef* DataObjectRegistry::find(std::string_view name) const {
   return it == defs_.end() ? nullptr : it->second.get();
 }
 
+std::vector<const DataObjectDef*> DataObjectRegistry::all() const {
+  std::vector<const DataObjectDef*> defs;
+  for (const auto& [name, def] : defs_) defs.push_back(def.get());
+  return defs;
+}
+
+std::vector<DeclaredExpression> declared_expressions(const DataObjectDef& def) {
+  std::vector<DeclaredExpression> out;
+  auto add = [&](std::string where, const std::string& text) {
+    if (!text.empty()) out.push_back({std::move(where), text});
+  };
+  for (const ComputedDef& c : def.computed) add("computed " + c.name, c.expression);
+  auto add_field = [&](const std::string& field, const FieldExpressions& e) {
+    add(field + ".visible", e.visible);
+    add(field + ".color", e.color);
+    add(field + ".background.color", e.background);
+    add(field + ".font.weight", e.font_weight);
+  };
+  for (const ColumnDef& c : def.columns) add_field(c.name, c.expr);
+  for (const PositionDef& p : def.positions) add_field(p.name, p.expr);
+  return out;
+}
+
+std::string expression_error(const DataObjectDef& def, std::string_view text) {
+  try {
+    expr::Expression::compile(text, ColumnScope(&def));
+  } catch (const expr::ExprError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 }  // namespace qf::rt

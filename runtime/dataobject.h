@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/db/dialect.h"
+#include "runtime/expr/expression.h"
 #include "runtime/value.h"
 
 namespace qf::rt {
@@ -186,6 +187,28 @@ struct DataObjectDef {
   const PositionDef* position(std::string_view name) const;
 };
 
+//! Expression names resolve to the data object's columns.
+class ColumnScope : public expr::Scope {
+ public:
+  explicit ColumnScope(const DataObjectDef* def) : def_(def) {}
+  int column_index(std::string_view name) const override { return def_ ? def_->column_index(name) : -1; }
+
+ private:
+  const DataObjectDef* def_;
+};
+
+//! An expression a data object declares: where it is declared ("computed rowno",
+//! "rolerelation.visible") and its text.
+struct DeclaredExpression {
+  std::string where;
+  std::string text;
+};
+//! Every non-empty expression def declares: its computed fields, then the visible, color,
+//! background.color and font.weight expressions of each column and each presentation.
+std::vector<DeclaredExpression> declared_expressions(const DataObjectDef& def);
+//! Compiles text against def's columns: "" when it compiles, the compiler's message otherwise.
+std::string expression_error(const DataObjectDef& def, std::string_view text);
+
 //! Process-wide registry of data objects by name (case-insensitive).
 class DataObjectRegistry {
  public:
@@ -194,6 +217,8 @@ class DataObjectRegistry {
   void add(DataObjectDef def);
   //! nullptr when no object of that name exists.
   const DataObjectDef* find(std::string_view name) const;
+  //! Every registered definition, in the order of their lower-case names.
+  std::vector<const DataObjectDef*> all() const;
 
  private:
   std::map<std::string, std::unique_ptr<DataObjectDef>, std::less<>> defs_;

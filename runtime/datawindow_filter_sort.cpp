@@ -89,12 +89,7 @@ void DataWindowState::apply_filter(int64_t current) {
     StoreRowSource src(store, current);
     for (size_t i = 0; i < order.size(); ++i) {
       uint32_t id = order[i];
-      bool pass = false;
-      try {
-        pass = filter_expr->test(src, {id, static_cast<int64_t>(i) + 1});
-      } catch (const std::exception&) {
-        pass = false;
-      }
+      const bool pass = filter_expr->test(src, {id, static_cast<int64_t>(i) + 1});
       (pass ? primary : filtered).push_back(id);
     }
   }
@@ -111,12 +106,8 @@ void DataWindowState::apply_sort(int64_t current) {
       p.computed.resize(store.size());
       StoreRowSource src(store, current);
       const auto& e = computed[k.index];
-      for (size_t i = 0; i < primary.size() && e; ++i) {
-        try {
-          p.computed[primary[i]] = e->evaluate(src, {primary[i], static_cast<int64_t>(i) + 1});
-        } catch (const std::exception&) {
-        }
-      }
+      for (size_t i = 0; i < primary.size() && e; ++i)
+        p.computed[primary[i]] = e->evaluate(src, {primary[i], static_cast<int64_t>(i) + 1});
     } else if (store.type(k.index) == ColumnType::Char) {
       CollationKeys& ck = collation[k.index];
       const Collator& coll = Collator::chinese();
@@ -265,13 +256,7 @@ int64_t DataWindow::find(std::string_view expression, int64_t start, int64_t end
   int64_t rows = rowcount();
   if (rows == 0) return 0;
   StoreRowSource src(st.store, current_);
-  auto hit = [&](int64_t row) {
-    try {
-      return e->test(src, {st.primary[static_cast<size_t>(row - 1)], row});
-    } catch (const std::exception&) {
-      return false;
-    }
-  };
+  auto hit = [&](int64_t row) { return e->test(src, {st.primary[static_cast<size_t>(row - 1)], row}); };
   if (start <= end) {
     for (int64_t r = std::max<int64_t>(start, 1); r <= std::min(end, rows); ++r)
       if (hit(r)) return r;

@@ -69,11 +69,7 @@ std::optional<Value> DataWindow::evaluate_field(int64_t row, std::string_view na
   for (size_t i = 0; i < st.def->computed.size(); ++i) {
     if (!iequal_ascii(st.def->computed[i].name, name)) continue;
     if (!st.computed[i]) return Value();
-    try {
-      return st.computed[i]->evaluate(StoreRowSource(st.store, current_), {*id, row});
-    } catch (const std::exception&) {
-      return Value();
-    }
+    return st.computed[i]->evaluate(StoreRowSource(st.store, current_), {*id, row});
   }
   return std::nullopt;
 }

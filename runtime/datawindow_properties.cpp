@@ -2,6 +2,7 @@
 // ("DataWindow.Table.Select", "<col>.ColType", "tno_2.Visible='1<TAB>expr'"), and the per-row
 // evaluation of field properties for views.
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 
 #include "runtime/datawindow.h"
@@ -153,8 +154,11 @@ void DataWindow::init_presentation() {
     FieldProperty p{std::move(fallback), std::nullopt};
     try {
       p.expression = expr::Expression::compile(text, state_->scope);
-    } catch (const std::exception&) {
-      return;  // a declared expression that does not compile leaves the default in force
+    } catch (const expr::ExprError&) {
+      // A declaration fault, which the test over every registered object finds; a build without
+      // assertions keeps the default in force.
+      assert(!"a declared property expression does not compile");
+      return;
     }
     pres_->fields[lower_ascii(field)][prop] = std::move(p);
   };
@@ -356,13 +360,7 @@ std::optional<Value> DataWindow::field_property(int64_t row, std::string_view fi
     if (p == "font.weight") return Value(int64_t{def() ? def()->detail_font.weight : 400});
     return Value();
   }
-  if (fp->expression) {
-    try {
-      return fp->expression->evaluate(StoreRowSource(state_->store, current_), {*id, row});
-    } catch (const std::exception&) {
-      // falls back to the default value
-    }
-  }
+  if (fp->expression) return fp->expression->evaluate(StoreRowSource(state_->store, current_), {*id, row});
   return fallback_value(fp->fallback);
 }
 

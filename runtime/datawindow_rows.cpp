@@ -1,6 +1,7 @@
 // The buffers: allocating row ids, inserting, deleting and discarding rows, and the counts scripts
 // ask for. Rows never move in the store; the buffers are lists of their ids.
 #include <algorithm>
+#include <cassert>
 
 #include "runtime/datawindow.h"
 #include "runtime/datawindow_state.h"
@@ -15,8 +16,10 @@ DataWindowState::DataWindowState(const DataObjectDef* d)
   for (size_t i = 0; i < d->computed.size(); ++i) {
     try {
       computed[i] = expr::Expression::compile(d->computed[i].expression, scope);
-    } catch (const std::exception&) {
-      // A computed field that does not compile evaluates to null.
+    } catch (const expr::ExprError&) {
+      // A declaration fault, which the test over every registered object finds; a build without
+      // assertions evaluates the field to null.
+      assert(!"a declared computed field does not compile");
     }
   }
 }

@@ -32,16 +32,6 @@ inline std::string lower_ascii(std::string_view s) {
   return out;
 }
 
-//! Expression names resolve to the data object's columns.
-class ColumnScope : public expr::Scope {
- public:
-  explicit ColumnScope(const DataObjectDef* def) : def_(def) {}
-  int column_index(std::string_view name) const override { return def_ ? def_->column_index(name) : -1; }
-
- private:
-  const DataObjectDef* def_;
-};
-
 //! The evaluator's view of the store; current_row is the asking DataWindow's current row.
 class StoreRowSource : public expr::RowSource {
  public:
