@@ -93,6 +93,7 @@ rt::Argument build_caller_datawindow(const Json& fields, rt::Runtime& rt, rt::Wi
 // A record's fields typed by their prefix, as the naming convention types them: b_ boolean, else text.
 std::vector<Field> typed_fields(const auto& names) {
   std::vector<Field> fields;
+  fields.reserve(std::size(names));
   for (std::string_view name : names)
     fields.push_back({std::string(name), name.substr(0, 2) == "b_" ? FieldType::Boolean : FieldType::Text});
   return fields;

@@ -186,7 +186,7 @@ Household make_household(Rng& rng, int64_t number, int64_t room_for) {
   // go to the estates in turn.
   const int64_t i = number - 1;
   const int64_t building = i / 216;
-  std::snprintf(buf, sizeof buf, "%lld号楼%d单元%d%02d号", static_cast<long long>(building / 8 + 1),
+  std::snprintf(buf, sizeof buf, "%lld号楼%d单元%d%02d号", static_cast<long long>(building) / 8 + 1,
                 static_cast<int>(i / 36 % 6 + 1), static_cast<int>(i / 4 % 9 + 1), static_cast<int>(i % 4 + 1));
   h.address = "北京市朝阳区呼家楼街道" + kEstates[static_cast<size_t>(building % 8)] + buf;
   h.rpraddr = rng.chance(0.82) ? h.address : elsewhere_address(rng, "号");

@@ -64,6 +64,7 @@ std::vector<int64_t> complete_line(rt::DataWindow& list) {
   std::vector<int64_t> fillers;
   const int64_t r = list.rowcount() % 3 + 1;
   const int missing = r == 3 ? 1 : r == 2 ? 2 : 0;
+  fillers.reserve(missing);
   for (int i = 0; i < missing; ++i) fillers.push_back(append_filler(list));
   return fillers;
 }

@@ -121,15 +121,15 @@ void ok_body(rt::Script& s) {
 }  // namespace qf::pickers
 
 //! The script list of a family member: group G and its policy object POLICY.
-#define QF_SINGLE_PICKER_SCRIPTS(G, POLICY, X)                          \
-  X(G, 32770, 0, "w_response", (&::qf::pickers::create_body<&POLICY>))  \
-  X(G, 32770, 1, "w_response", (&::qf::pickers::destroy_script))        \
-  X(G, 32770, 38, "w_response", (&::qf::pickers::open_body<&POLICY>))   \
-  X(G, 32796, 436, nullptr, (&::qf::pickers::key_script))               \
-  X(G, 32796, 60, nullptr, (&::qf::pickers::rowfocus_script))           \
-  X(G, 32796, 40, nullptr, (&::qf::pickers::header_sort_body<&POLICY>)) \
-  X(G, 32799, 34, "uo_button", (&::qf::pickers::exit_body<&POLICY>))    \
-  X(G, 32800, 34, "uo_button", (&::qf::pickers::ok_body<&POLICY>))
+#define QF_SINGLE_PICKER_SCRIPTS(G, POLICY, X)                            \
+  X(G, 32770, 0, "w_response", (&::qf::pickers::create_body<&(POLICY)>))  \
+  X(G, 32770, 1, "w_response", (&::qf::pickers::destroy_script))          \
+  X(G, 32770, 38, "w_response", (&::qf::pickers::open_body<&(POLICY)>))   \
+  X(G, 32796, 436, nullptr, (&::qf::pickers::key_script))                 \
+  X(G, 32796, 60, nullptr, (&::qf::pickers::rowfocus_script))             \
+  X(G, 32796, 40, nullptr, (&::qf::pickers::header_sort_body<&(POLICY)>)) \
+  X(G, 32799, 34, "uo_button", (&::qf::pickers::exit_body<&(POLICY)>))    \
+  X(G, 32800, 34, "uo_button", (&::qf::pickers::ok_body<&(POLICY)>))
 
 //! The objects of every family member: window, st_1, dw_1, cb_exit, cb_ok.
 #define QF_SINGLE_PICKER_OBJECTS (32770, 32779, 32796, 32799, 32800)

@@ -91,7 +91,9 @@ int DataWindow::update(bool reset_flags) {
           marks += "?";
           params.push_back(st.store.get(c, id));
         }
-        conn.execute("INSERT INTO " + d->update_table + " (" + cols + ") VALUES (" + marks + ")", params);
+        std::string sql = "INSERT INTO ";
+        sql.append(d->update_table).append(" (").append(cols).append(") VALUES (").append(marks).append(")");
+        conn.execute(sql, params);
       } else if (s == ItemStatus::DataModified) {
         std::string set;
         for (int c : writable) {

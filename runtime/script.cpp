@@ -48,7 +48,7 @@ int run_script(qf_script_context* ctx, ClassInfo& cls, const char* ancestor, Scr
   ctx->current_class = rt.descriptor_for_slot(cls.slot);
   int rc = 1;
   bool stopped = false;
-  Script script(ctx, cls);
+  Script script(ctx);
   try {
     if (ctx->error_pending) throw ScriptStop{};
     if (ancestor && !rt.run_ancestor_script(ctx, ancestor, ctx->event)) script.abort();

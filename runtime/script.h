@@ -92,7 +92,7 @@ struct ScriptStop {};
 
 class Script {
  public:
-  Script(qf_script_context* ctx, ClassInfo& cls) : ctx_(ctx), cls_(cls) {}
+  explicit Script(qf_script_context* ctx) : ctx_(ctx) {}
 
   Runtime& rt() { return *ctx_->runtime; }
   qf_script_context& context() { return *ctx_; }
@@ -150,7 +150,6 @@ class Script {
 
  private:
   qf_script_context* ctx_;
-  ClassInfo& cls_;
 };
 
 }  // namespace qf::rt

@@ -3,7 +3,7 @@
 
 namespace qf::rt {
 
-Window::Window(std::string class_name, const ClassDescriptor* cls, Window* opener)
+Window::Window(const std::string& class_name, const ClassDescriptor* cls, Window* opener)
     : Object(ObjectKind::Window, class_name, class_name, 32770), cls_(cls), opener_(opener) {
   set_owner(this);
 }

@@ -35,7 +35,7 @@ using WindowFunction = std::function<Value(std::vector<Argument>& args)>;
 
 class Window : public Object {
  public:
-  Window(std::string class_name, const ClassDescriptor* cls, Window* opener);
+  Window(const std::string& class_name, const ClassDescriptor* cls, Window* opener);
   ~Window() override;
 
   Window* window() override { return this; }

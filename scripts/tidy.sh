@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -f "$build/compile_commands.json" ] || { echo "$0: $build/compile_commands.json missing (configure first)" >&2; exit 2; }
 
-# Qt's moc output and the generated reading tables are not ours to tidy.
+# Tracked sources only (moc output and generated tables are not ours); tests and benchmarks are left out.
 mapfile -t sources < <(git ls-files '*.cpp' | grep -Ev '^(tests|bench)/')
 src=$(pwd)
-header_filter="^$src/(app|frame|host|multiselect|parameters|pickers|dataobjects|runtime|ui)/"
+header_filter="^$src/(app|input|host|multiselect|parameters|pickers|dataobjects|runtime|ui)/"
 run-clang-tidy -quiet -p "$build" -j "$(nproc)" -header-filter="$header_filter" "${sources[@]/#/$src/}" \
   > "$build/tidy.log" 2>&1 || status=$?
 grep -E '(warning|error):' "$build/tidy.log" | sort -u || true

@@ -83,8 +83,8 @@ class Connection {
   //! Makes name(arity arguments) callable from this connection's statements, computed by fn.
   //! Returns false on an engine that cannot call back into the client (PostgreSQL: there the
   //! function must be created in the database). Throws DbError when the engine refuses it.
-  virtual bool register_function(std::string_view name, int arity, bool deterministic, SqlFunction fn) {
-    (void)name, (void)arity, (void)deterministic, (void)fn;
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): fn is a sink the overrides move from.
+  virtual bool register_function(std::string_view /*name*/, int /*arity*/, bool /*deterministic*/, SqlFunction /*fn*/) {
     return false;
   }
 

@@ -57,7 +57,7 @@ class PgBulkLoader final : public BulkLoader {
  public:
   PgBulkLoader(PgConnection& conn, std::string copy_sql, size_t columns, bool owns_transaction)
       : conn_(conn), copy_sql_(std::move(copy_sql)), columns_(columns), owns_(owns_transaction) {
-    buffer_.reserve(kCopyChunk + 64 * 1024);
+    buffer_.reserve(kCopyChunk + size_t{64} * 1024);
   }
 
   ~PgBulkLoader() override {

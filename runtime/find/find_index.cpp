@@ -281,7 +281,7 @@ void FindIndex::add_value(Column& col, std::string_view shown) {
   col.letters.push_back(letters);
 }
 
-void FindIndex::build(DataWindow& dw, std::vector<FindColumn> columns) {
+void FindIndex::build(DataWindow& dw, const std::vector<FindColumn>& columns) {
   clear();
   dw_ = &dw;
   const DataWindowState& st = *dw.state_;

@@ -54,7 +54,7 @@ class FindIndex {
   //! Builds the keys of those columns over every row dw holds. The index reads dw's rows when
   //! narrowing, so dw must outlive it; after dw's rows change (retrieve, reset, setitem, insert),
   //! clear() and build again. Drop-down columns are read through dw.getchild, hence non-const.
-  void build(DataWindow& dw, std::vector<FindColumn> columns);
+  void build(DataWindow& dw, const std::vector<FindColumn>& columns);
   //! Forgets the keys and the previous text.
   void clear();
   bool built() const { return dw_ != nullptr; }

@@ -79,7 +79,7 @@ void CellEditor::show_value(QComboBox& combo, const std::vector<DataWindowModel:
 }
 
 QString CellEditor::stored_value(const QComboBox& combo) {
-  const QString text = combo.currentText();
+  QString text = combo.currentText();
   const int current = combo.currentIndex();
   if (current >= 0 && combo.itemText(current) == text) return combo.itemData(current, kStoredRole).toString();
   const int named = combo.findText(text, Qt::MatchExactly);

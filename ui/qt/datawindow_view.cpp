@@ -133,7 +133,8 @@ std::pair<int64_t, int64_t> DataWindowView::key_of(const QKeyEvent& e) {
 }
 
 void DataWindowView::keyPressEvent(QKeyEvent* e) {
-  const auto [code, flags] = key_of(*e);
+  const auto key = key_of(*e);  // plain names: the dispatch lambda captures them
+  const int64_t code = key.first, flags = key.second;
   if (!control_ || code == 0 || code == rt::key::tab || !window_.attached()) {
     QTableView::keyPressEvent(e);  // Tab: the focus moves on to the next control
     return;

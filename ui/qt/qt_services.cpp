@@ -76,6 +76,7 @@ int QtServices::messagebox(const rt::MessageBoxRequest& r) {
                   QMessageBox::NoButton, top_widget());
   std::vector<QAbstractButton*> buttons;
   const std::vector<ButtonDef> defs = buttons_of(r.buttons);
+  buttons.reserve(defs.size());
   for (const ButtonDef& d : defs) buttons.push_back(box.addButton(QString::fromUtf8(d.text), d.role));
   const size_t def = r.default_button >= 1 && static_cast<size_t>(r.default_button) <= buttons.size()
                          ? static_cast<size_t>(r.default_button) - 1

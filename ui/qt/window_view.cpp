@@ -359,7 +359,8 @@ bool WindowView::eventFilter(QObject* watched, QEvent* e) {
   rt::Control* c = control_of(watched);
   // Lists take their keys in their own key handling (page size, cell editors).
   if (!c || c->kind() == rt::ObjectKind::DataWindow) return QDialog::eventFilter(watched, e);
-  const auto [code, flags] = DataWindowView::key_of(*static_cast<QKeyEvent*>(e));
+  const auto key = DataWindowView::key_of(*static_cast<QKeyEvent*>(e));  // plain names: lambdas capture them
+  const int64_t code = key.first, flags = key.second;
   if (code == 0 || code == rt::key::tab) return false;
   input::KeyOutcome outcome = input::KeyOutcome::Unhandled;
   dispatch([&] { outcome = input_->key(*c, input::KeyPress{.code = code, .flags = flags}); });
