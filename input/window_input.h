@@ -15,7 +15,6 @@
 
 namespace qf::input {
 
-
 //! What a key did, for a view that still has its own part to play (typing, Tab, a cell editor).
 enum class KeyOutcome {
   Done,       //!< the key has had its whole effect (or the window closed)

@@ -61,7 +61,7 @@ std::optional<Decimal> decimal_arith(ArithOp op, Decimal a, Decimal b) {
     r = x * y;
     scale = a.scale + b.scale;
   } else {
-    scale = std::max(a.scale, b.scale);
+    scale = std::max<int>(a.scale, b.scale);
     x *= pow10(scale - a.scale);
     y *= pow10(scale - b.scale);
     r = op == ArithOp::Add ? x + y : x - y;

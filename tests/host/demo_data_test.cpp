@@ -210,8 +210,8 @@ TEST(DemoSeedAcrossEngines, BothEnginesHoldTheSameRows) {
 }
 
 // The database functions of the person list (host/sql_functions.cpp): registered on every SQLite
-// connection, created by create_schema on PostgreSQL. They agree on real dates; given text that is not a date (which only
-// SQLite can store in a date column), SQLite answers null and PostgreSQL refuses the statement.
+// connection, created by create_schema on PostgreSQL. They agree on real dates; given text that is not a date (which
+// only SQLite can store in a date column), SQLite answers null and PostgreSQL refuses the statement.
 class SchemaFunctions : public test::EngineTest {
  protected:
   void SetUp() override {
