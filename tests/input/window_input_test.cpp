@@ -2,6 +2,7 @@
 // keys move the current row of one-row and n-up lists, and how ticks and keys change what the
 // controls hold. The events scripts see are compared with the desktop's in tests/gui.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "input/window_input.h"
 #include "runtime/dataobject.h"
@@ -200,9 +201,11 @@ TEST_F(TickList, EscapeInAnEditReachesTheWindow) {
   EXPECT_EQ(in.key(edit, KeyPress{.code = key::escape}), qf::input::KeyOutcome::Done);
   EXPECT_TRUE(w.is_open());
   EXPECT_EQ(in.focused(), &cancel);
-  cancel.set("cancel", false);  // else the window closes plainly
+  cancel.set("cancel", false);        // else the window closes plainly
+  const qf::rt::Window* window = &w;  // closed outside a script, the runtime releases it at once
   in.key(edit, KeyPress{.code = key::escape});
-  EXPECT_FALSE(w.is_open());
+  EXPECT_TRUE(
+      std::none_of(rt.windows().begin(), rt.windows().end(), [&](const auto& open) { return open.get() == window; }));
 }
 
 }  // namespace

@@ -88,10 +88,16 @@ WindowView::WindowView(rt::Runtime& rt, rt::Window& window, BusyIndicator* busy,
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
   build();
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focus_moved(now); });
+  focus_connection_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focus_moved(now); });
 }
 
-WindowView::~WindowView() { detach(); }
+// The base classes' destructors move the focus as the children go: no focus_moved on a view that
+// is no longer whole.
+WindowView::~WindowView() {
+  disconnect(focus_connection_);
+  detach();
+}
 
 void WindowView::build() {
   rt::Window& w = *window_;

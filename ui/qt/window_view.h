@@ -93,6 +93,7 @@ class WindowView : public QDialog {
   rt::Runtime& rt_;
   rt::Window* window_;
   std::unique_ptr<input::WindowInput> input_;
+  QMetaObject::Connection focus_connection_;  //!< the application's focusChanged, cut before the widgets go
   BusyIndicator* busy_;
   std::vector<Binding> bindings_;
   std::map<const rt::Object*, QWidget*> pages_;  // tab page -> its page widget
